@@ -1,0 +1,175 @@
+#include "common/atom.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "common/arena.h"
+#include "common/assert.h"
+
+namespace quern {
+
+namespace {
+
+AtomEntry* fill_entry(void* mem, std::string_view text, uint64_t hash) {
+  auto* e = static_cast<AtomEntry*>(mem);
+  e->hash = hash;
+  e->size = static_cast<uint32_t>(text.size());
+  std::memcpy(e->text, text.data(), text.size());
+  return e;
+}
+
+size_t entry_bytes(size_t text_size) { return offsetof(AtomEntry, text) + text_size; }
+
+/// The slot of `text` in an open-addressing array of 2^k slots: the one holding its entry, or the
+/// empty one where it would go.
+size_t probe(const AtomEntry* const* slots, size_t mask, std::string_view text, uint64_t hash) {
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const AtomEntry* e = slots[i];
+    if (e == nullptr) return i;
+    if (e->hash == hash && e->size == text.size() &&
+        std::memcmp(e->text, text.data(), text.size()) == 0) {
+      return i;
+    }
+  }
+}
+
+/// Moves the entries of `old` (old_mask + 1 slots) into the zeroed array `fresh`.
+void rehash(const AtomEntry* const* old, size_t old_mask, const AtomEntry** fresh,
+            size_t fresh_mask) {
+  for (size_t i = 0; i <= old_mask; i++) {
+    if (const AtomEntry* e = old[i]) {
+      size_t j = e->hash & fresh_mask;
+      while (fresh[j] != nullptr) j = (j + 1) & fresh_mask;
+      fresh[j] = e;
+    }
+  }
+}
+
+bool over_load(size_t count, size_t mask) { return count * 4 > (mask + 1) * 3; }
+
+size_t slot_count_for(size_t capacity) {
+  size_t n = 16;
+  while (n < capacity) n <<= 1;
+  return n;
+}
+
+}  // namespace
+
+AtomTable::AtomTable(Arena& arena, size_t capacity) : arena_(arena) {
+  size_t n = slot_count_for(capacity);
+  slots_ = arena_.alloc_array<const AtomEntry*>(n);
+  std::memset(static_cast<void*>(slots_), 0, n * sizeof(*slots_));
+  mask_ = n - 1;
+}
+
+const AtomEntry* AtomTable::find_or_add(std::string_view text) {
+  QN_ASSERT(text.size() <= UINT32_MAX, "atom text too long");
+  uint64_t hash = hash_bytes(text);
+  size_t i = probe(slots_, mask_, text, hash);
+  if (slots_[i] != nullptr) return slots_[i];
+  const AtomEntry* e = fill_entry(arena_.alloc(entry_bytes(text.size()), 8), text, hash);
+  slots_[i] = e;
+  if (over_load(++count_, mask_)) grow();
+  return e;
+}
+
+void AtomTable::grow() {
+  size_t n = (mask_ + 1) * 2;
+  const AtomEntry** fresh = arena_.alloc_array<const AtomEntry*>(n);
+  std::memset(static_cast<void*>(fresh), 0, n * sizeof(*fresh));
+  rehash(slots_, mask_, fresh, n - 1);
+  slots_ = fresh;
+  mask_ = n - 1;
+}
+
+namespace {
+
+const AtomEntry** zeroed_heap_slots(size_t n) {
+  auto* p = static_cast<const AtomEntry**>(std::calloc(n, sizeof(const AtomEntry*)));
+  if (p == nullptr) panic("out of memory");
+  return p;
+}
+
+/// The calling thread's store: entries from the heap, released when the thread ends.
+class ThreadStore {
+ public:
+  ThreadStore() : slots_(zeroed_heap_slots(256)), mask_(255) {}
+  ~ThreadStore() {
+    std::free(slots_);
+    for (Block* b = blocks_; b != nullptr;) {
+      Block* next = b->next;
+      std::free(b);
+      b = next;
+    }
+  }
+  ThreadStore(const ThreadStore&) = delete;
+  ThreadStore& operator=(const ThreadStore&) = delete;
+
+  /// The entry of `text`, or nullptr when it is new and the store has spent its budget.
+  const AtomEntry* intern(std::string_view text, uint64_t hash) {
+    size_t i = probe(slots_, mask_, text, hash);
+    if (slots_[i] != nullptr) return slots_[i];
+    size_t bytes = (entry_bytes(text.size()) + 7) & ~size_t(7);
+    if (used_ + bytes > kThreadStoreBudget) return nullptr;
+    used_ += bytes;
+    const AtomEntry* e = fill_entry(take(bytes), text, hash);
+    slots_[i] = e;
+    if (over_load(++count_, mask_)) {
+      const AtomEntry** fresh = zeroed_heap_slots((mask_ + 1) * 2);
+      rehash(slots_, mask_, fresh, mask_ * 2 + 1);
+      std::free(slots_);
+      slots_ = fresh;
+      mask_ = mask_ * 2 + 1;
+    }
+    return e;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+    size_t used;
+    size_t size;
+    alignas(8) char data[8];
+  };
+  static constexpr size_t kBlockSize = 64 * 1024;
+
+  void* take(size_t bytes) {
+    if (blocks_ == nullptr || blocks_->size - blocks_->used < bytes) {
+      size_t size = bytes > kBlockSize ? bytes : kBlockSize;
+      auto* b = static_cast<Block*>(std::malloc(offsetof(Block, data) + size));
+      if (b == nullptr) panic("out of memory");
+      b->next = blocks_;
+      b->used = 0;
+      b->size = size;
+      blocks_ = b;
+    }
+    void* p = blocks_->data + blocks_->used;
+    blocks_->used += bytes;
+    return p;
+  }
+
+  const AtomEntry** slots_;
+  size_t mask_;
+  size_t count_ = 0;
+  Block* blocks_ = nullptr;
+  size_t used_ = 0;
+};
+
+}  // namespace
+
+Atom intern_thread(std::string_view text, AtomTable& fallback) {
+  if (text.size() <= Atom::kInlineMax) return Atom::inline_text(text);
+  if (text.size() > kThreadStoreMaxText) return fallback.intern(text);
+  thread_local ThreadStore store;
+  const AtomEntry* e = store.intern(text, hash_bytes(text));
+  return e ? Atom::from_entry(e) : fallback.intern(text);
+}
+
+Atom permanent_atom(std::string_view text) {
+  if (text.size() <= Atom::kInlineMax) return Atom::inline_text(text);
+  void* mem = std::malloc(entry_bytes(text.size()));
+  if (mem == nullptr) panic("out of memory");
+  return Atom::from_entry(fill_entry(mem, text, hash_bytes(text)));
+}
+
+}  // namespace quern

@@ -1,0 +1,96 @@
+#include "common/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace quern {
+namespace {
+
+std::string lossy(std::string_view bytes) {
+  PaddedText out;
+  EXPECT_TRUE(decode_utf8_lossy(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out,
+                                SIZE_MAX));
+  return std::string(out.view());
+}
+
+#define R "\xEF\xBF\xBD"  // U+FFFD
+
+TEST(Utf8, LossyDecodingReplacesEachMaximalInvalidSubpart) {
+  struct Case {
+    std::string_view in;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"plain ascii", "plain ascii"},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"\x80", R},                          // lone continuation byte
+      {"\x80\x80", R R},                    // each continuation byte on its own
+      {"\xC0\xAF", R R},                    // overlong lead bytes are never valid
+      {"\xC1\xBF", R R},
+      {"\xF5\x80\x80\x80", R R R R},        // beyond U+10FFFF
+      {"\xFF", R},
+      {"\xC3", R},                          // truncated at the end
+      {"\xE2\x82", R},                      // one maximal subpart, one replacement
+      {"\xF0\x9F\x98", R},
+      {"\xE2\x82" "a", R "a"},
+      {"\xE0\x80\x80", R R R},              // E0 needs A0..BF next
+      {"\xE0\xA0\x80", "\xE0\xA0\x80"},
+      {"\xED\xA0\x80", R R R},              // surrogates are not UTF-8
+      {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+      {"\xF0\x80\x80\x80", R R R R},        // F0 needs 90..BF next
+      {"\xF4\x90\x80\x80", R R R R},        // F4 needs 80..8F next
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      {"a\xF1\x80" "b\xF1\x80\x80", "a" R "b" R},
+      {"\xC3\xC3\xA9", R "\xC3\xA9"},       // a failed sequence restarts at the failing byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(lossy(c.in), c.out) << testing::PrintToString(c.in);
+}
+
+TEST(Utf8, LossyDecodingRefusesOversizedOutput) {
+  std::string bad(100, '\xFF');  // decodes to 300 bytes
+  PaddedText out;
+  EXPECT_FALSE(decode_utf8_lossy(reinterpret_cast<const uint8_t*>(bad.data()), bad.size(), out, 299));
+  EXPECT_EQ(out.size(), 0u);
+  EXPECT_TRUE(decode_utf8_lossy(reinterpret_cast<const uint8_t*>(bad.data()), bad.size(), out, 300));
+  EXPECT_EQ(out.size(), 300u);
+  EXPECT_EQ(out.data()[300], 0) << "padding follows the text";
+}
+
+TEST(Utf8, ValidityCheckCoversLongAsciiRuns) {
+  std::string s(1000, 'a');
+  EXPECT_TRUE(is_valid_utf8(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
+  s[997] = '\x80';
+  EXPECT_FALSE(is_valid_utf8(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
+}
+
+TEST(Utf8, Wtf8AppendJoinsSurrogatePairsOnly) {
+  std::string s;
+  append_wtf8(s, 0xD83D);
+  EXPECT_EQ(s, "\xED\xA0\xBD");
+  append_wtf8(s, 0xDE00);
+  EXPECT_EQ(s, "\xF0\x9F\x98\x80") << "high then low surrogate make U+1F600";
+  append_wtf8(s, 0xDE00);
+  EXPECT_EQ(s, "\xF0\x9F\x98\x80\xED\xB8\x80") << "a lone low surrogate stays";
+  std::string t;
+  append_wtf8(t, 0xDC00);
+  append_wtf8(t, 0xD800);
+  EXPECT_EQ(t, "\xED\xB0\x80\xED\xA0\x80") << "low before high is no pair";
+}
+
+TEST(Utf8, DecodeCodePoint) {
+  const char* s = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xED\xA0\xBD";
+  const char* end = s + std::strlen(s);
+  const uint32_t expected[] = {'a', 0xE9, 0x20AC, 0x1F600, 0xD83D};
+  const char* p = s;
+  for (uint32_t cp : expected) {
+    size_t len;
+    EXPECT_EQ(decode_code_point(p, end, &len), cp);
+    p += len;
+  }
+  EXPECT_EQ(p, end);
+}
+
+}  // namespace
+}  // namespace quern
