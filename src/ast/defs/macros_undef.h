@@ -1,0 +1,13 @@
+#undef QN_STRUCT
+#undef QN_FIELD
+#undef QN_FIELD_AS
+#undef QN_END_STRUCT
+#undef QN_UNION
+#undef QN_VARIANT
+#undef QN_END_UNION
+#undef QN_TEXT_ENUM
+#undef QN_TEXT_ITEM
+#undef QN_END_TEXT_ENUM
+#undef QN_UNIT_ENUM
+#undef QN_UNIT_ITEM
+#undef QN_END_UNIT_ENUM
