@@ -39,7 +39,6 @@ inline void* must(void* p) {
 
 }  // namespace
 
-
 void* operator new(size_t size) { return must(_rjem_malloc(size ? size : 1)); }
 void* operator new[](size_t size) { return must(_rjem_malloc(size ? size : 1)); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
@@ -57,8 +56,7 @@ void* operator new[](size_t size, std::align_val_t align) {
 void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
   return _rjem_mallocx(size ? size : 1, align_flag(static_cast<size_t>(align)));
 }
-void* operator new[](size_t size, std::align_val_t align,
-                                     const std::nothrow_t&) noexcept {
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
   return _rjem_mallocx(size ? size : 1, align_flag(static_cast<size_t>(align)));
 }
 
@@ -84,21 +82,15 @@ void operator delete(void* p, size_t size, std::align_val_t align) noexcept {
 void operator delete[](void* p, size_t size, std::align_val_t align) noexcept {
   if (p) _rjem_sdallocx(p, size ? size : 1, align_flag(static_cast<size_t>(align)));
 }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  _rjem_free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  _rjem_free(p);
-}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { _rjem_free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { _rjem_free(p); }
 
 extern "C" {
 void* __wrap_malloc(size_t size) { return _rjem_malloc(size); }
 void* __wrap_calloc(size_t n, size_t size) { return _rjem_calloc(n, size); }
 void* __wrap_realloc(void* p, size_t size) { return _rjem_realloc(p, size); }
 void __wrap_free(void* p) { _rjem_free(p); }
-void* __wrap_aligned_alloc(size_t align, size_t size) {
-  return _rjem_aligned_alloc(align, size);
-}
+void* __wrap_aligned_alloc(size_t align, size_t size) { return _rjem_aligned_alloc(align, size); }
 int __wrap_posix_memalign(void** out, size_t align, size_t size) {
   return _rjem_posix_memalign(out, align, size);
 }

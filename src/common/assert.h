@@ -19,8 +19,8 @@ void set_panic_hook(PanicHook hook);
 }  // namespace quern
 
 /// Checks an internal invariant that no input can break.
-#define QN_ASSERT(cond, msg)                                        \
-  do {                                                              \
+#define QN_ASSERT(cond, msg)                                                        \
+  do {                                                                              \
     if (__builtin_expect(!(cond), 0)) ::quern::panic_at((msg), __FILE__, __LINE__); \
   } while (0)
 

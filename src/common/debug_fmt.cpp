@@ -86,8 +86,8 @@ void debug_str(std::string_view text, std::string& out) {
   while (p < end) {
     // Runs of plain printable ASCII are copied as they are.
     const char* run = p;
-    while (p < end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x7F &&
-           *p != '"' && *p != '\\') {
+    while (p < end && static_cast<unsigned char>(*p) >= 0x20 &&
+           static_cast<unsigned char>(*p) < 0x7F && *p != '"' && *p != '\\') {
       p++;
     }
     out.append(run, p);

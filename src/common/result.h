@@ -19,10 +19,10 @@ template <class T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : value_(std::move(value)), error_(nullptr) {}  // NOLINT: implicit on purpose
-  Result(Failure f) : value_(), error_(f.error) {}                 // NOLINT
+  Result(Failure f) : value_(), error_(f.error) {}                // NOLINT
   template <class U>
-    requires(std::is_convertible_v<U, T> && !std::is_same_v<std::decay_t<U>, T>)
-  Result(U&& value) : value_(std::forward<U>(value)), error_(nullptr) {}  // NOLINT
+  requires(std::is_convertible_v<U, T> && !std::is_same_v<std::decay_t<U>, T>) Result(U&& value)
+      : value_(std::forward<U>(value)), error_(nullptr) {}  // NOLINT
 
   bool ok() const { return error_ == nullptr; }
   Error* error() const { return error_; }
@@ -53,10 +53,10 @@ class [[nodiscard]] Result<void> {
 
 /// Evaluates a Result; on failure returns its error from the enclosing function, otherwise
 /// yields the value.
-#define QN_TRY(expr)                                             \
-  __extension__({                                                           \
-    auto qn_try_result_ = (expr);                                \
-    if (__builtin_expect(!qn_try_result_.ok(), 0))               \
-      return ::quern::Failure{qn_try_result_.error()};           \
-    std::move(qn_try_result_).value();                           \
+#define QN_TRY(expr)                                   \
+  __extension__({                                      \
+    auto qn_try_result_ = (expr);                      \
+    if (__builtin_expect(!qn_try_result_.ok(), 0))     \
+      return ::quern::Failure{qn_try_result_.error()}; \
+    std::move(qn_try_result_).value();                 \
   })

@@ -49,7 +49,8 @@ bool starts_with_components(std::string_view path, std::string_view prefix, std:
   for_each_component(path, [&](std::string_view c) { a.push_back(c); });
   for_each_component(prefix, [&](std::string_view c) { b.push_back(c); });
   if (b.size() > a.size()) return false;
-  if (!prefix.empty() && prefix.front() == '/' && (path.empty() || path.front() != '/')) return false;
+  if (!prefix.empty() && prefix.front() == '/' && (path.empty() || path.front() != '/'))
+    return false;
   for (size_t i = 0; i < b.size(); i++) {
     if (a[i] != b[i]) return false;
   }
@@ -142,7 +143,8 @@ const FileLoader kDiskFileLoader = {disk_file_exists, disk_absolute_path, disk_r
 
 SourceMap::SourceMap() : file_loader_(&kDiskFileLoader) {}
 
-SourceMap::SourceMap(SourcePos first_pos) : file_loader_(&kDiskFileLoader), next_start_pos_(first_pos) {}
+SourceMap::SourceMap(SourcePos first_pos)
+    : file_loader_(&kDiskFileLoader), next_start_pos_(first_pos) {}
 
 void SourceMap::add_path_mapping(std::string from, std::string to) {
   path_mapping_.emplace_back(std::move(from), std::move(to));

@@ -56,6 +56,8 @@ void append_utf8(std::string& out, uint32_t cp);
 void append_wtf8(std::string& out, uint32_t cp);
 
 /// Byte length of the UTF-8 encoding of `cp`.
-inline size_t utf8_length(uint32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+inline size_t utf8_length(uint32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
 
 }  // namespace quern

@@ -114,7 +114,8 @@ namespace {
 // (each field on its own line, indented by four spaces, followed by a comma).
 class FieldWriter {
  public:
-  FieldWriter(std::string& out, bool pretty, int indent) : out_(out), pretty_(pretty), indent_(indent) {}
+  FieldWriter(std::string& out, bool pretty, int indent)
+      : out_(out), pretty_(pretty), indent_(indent) {}
 
   void open(std::string_view name, bool named) {
     out_ += name;
@@ -190,22 +191,23 @@ void syntax_error_debug_fmt(const SyntaxError& e, std::string& out, bool pretty,
 #define QN_ATOM_ATOM w.open(name, false), atom({}, e.atom1), atom({}, e.atom2), w.close();
 #define QN_CHAR w.open(name, false), chr({}, e.ch), w.close();
 #define QN_TEXT_TEXT w.open(name, false), text({}, e.text1), text({}, e.text2), w.close();
-#define QN_NAMED_RADIX(f)                     \
+#define QN_NAMED_RADIX(f) \
   w.open(name, true), w.field(#f), debug_uint(e.radix, out), w.end_field(), w.close();
 #define QN_NAMED_ATOM(f) w.open(name, true), atom(#f, e.atom1), w.close();
 #define QN_NAMED_CHAR(f) w.open(name, true), chr(#f, e.ch), w.close();
 #define QN_NAMED_TEXT(f) w.open(name, true), text(#f, e.text1), w.close();
 #define QN_NAMED_TEXT_SPAN(f, g) w.open(name, true), text(#f, e.text1), span(#g, e.span), w.close();
-#define QN_NAMED_TEXT_TEXT(f, g) w.open(name, true), text(#f, e.text1), text(#g, e.text2), w.close();
+#define QN_NAMED_TEXT_TEXT(f, g) \
+  w.open(name, true), text(#f, e.text1), text(#g, e.text2), w.close();
 #define QN_NAMED_SPAN(f) w.open(name, true), span(#f, e.span), w.close();
-#define QN_NAMED_LIST(f)                                                  \
-  w.open(name, true), w.field(#f), out += '[';                            \
-  for (size_t i = 0; i < e.list.size(); i++) {                            \
-    if (i) out += ", ";                                                   \
-    debug_str(e.list[i], out);                                            \
-  }                                                                       \
+#define QN_NAMED_LIST(f)                       \
+  w.open(name, true), w.field(#f), out += '['; \
+  for (size_t i = 0; i < e.list.size(); i++) { \
+    if (i) out += ", ";                        \
+    debug_str(e.list[i], out);                 \
+  }                                            \
   out += ']', w.end_field(), w.close();
-#define QN_WITH_LABEL(f, g, h)                                              \
+#define QN_WITH_LABEL(f, g, h)                                                         \
   w.open(name, true), w.field(#f), error_fmt(*e.inner, out, pretty, w.inner_indent()), \
       w.end_field(), span(#g, e.span), text(#h, e.text1), w.close();
 #define QN_SYNTAX_ERROR(kind_name, data) \

@@ -42,7 +42,8 @@ int main() {
   check(after_malloc - after_new >= 200000, "malloc is served by jemalloc");
 
   b = std::realloc(b, 400000);
-  check(b != nullptr && thread_allocated() - after_malloc >= 400000, "realloc is served by jemalloc");
+  check(b != nullptr && thread_allocated() - after_malloc >= 400000,
+        "realloc is served by jemalloc");
 
   std::free(b);
   delete[] a;

@@ -33,7 +33,8 @@ TEST(Atom, InlineUpToSevenBytes) {
 TEST(Atom, EqualityAndHashByValueAcrossTables) {
   Arena a1, a2;
   AtomTable t1(a1), t2(a2);
-  const std::string_view texts[] = {"x", "seven77", "eight888", "constructor", "a-long-text-of-words"};
+  const std::string_view texts[] = {"x", "seven77", "eight888", "constructor",
+                                    "a-long-text-of-words"};
   for (std::string_view t : texts) {
     Atom x = t1.intern(t), y = t2.intern(t), z = intern_thread(t, t1), w = permanent_atom(t);
     EXPECT_EQ(x, y) << t;

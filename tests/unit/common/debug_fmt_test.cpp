@@ -39,13 +39,13 @@ TEST(DebugFmt, QuotedStrings) {
       {"it's", R"~("it's")~"},
       {std::string_view("\0\t\n\r", 4), R"~("\0\t\n\r")~"},
       {"\x01\x1f\x7f", R"~("\u{1}\u{1f}\u{7f}")~"},
-      {"\xC2\xA0", R"~("\u{a0}")~"},              // no-break space (Zs)
-      {"e\xCC\x81", R"~("e\u{301}")~"},           // combining acute accent (Grapheme_Extend)
+      {"\xC2\xA0", R"~("\u{a0}")~"},     // no-break space (Zs)
+      {"e\xCC\x81", R"~("e\u{301}")~"},  // combining acute accent (Grapheme_Extend)
       {"\xCD\x85", R"~("\u{345}")~"},
       {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\""},
-      {"\xE2\x80\xA8", R"~("\u{2028}")~"},        // line separator (Zl)
-      {"\xEF\xBB\xBF", R"~("\u{feff}")~"},        // Cf
-      {"\xEE\x80\x80", R"~("\u{e000}")~"},        // private use
+      {"\xE2\x80\xA8", R"~("\u{2028}")~"},           // line separator (Zl)
+      {"\xEF\xBB\xBF", R"~("\u{feff}")~"},           // Cf
+      {"\xEE\x80\x80", R"~("\u{e000}")~"},           // private use
       {"\xF0\x9F\x8F\xBB", "\"\xF0\x9F\x8F\xBB\""},  // emoji modifier: printable, not extending
   };
   for (const Case& c : cases) {

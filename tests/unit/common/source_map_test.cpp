@@ -42,7 +42,9 @@ TEST(SourceMap, LeadingByteOrderMarkIsDropped) {
     std::string_view text;
   };
   const Case cases[] = {
-      {"\xEF\xBB\xBF" "a", "a"},
+      {"\xEF\xBB\xBF"
+       "a",
+       "a"},
       {"\xEF\xBB\xBF", ""},
       {"\xEF\xBB", "\xEF\xBB"},
       {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
@@ -54,7 +56,8 @@ TEST(SourceMap, LeadingByteOrderMarkIsDropped) {
     EXPECT_EQ(f->src, c.text);
     EXPECT_EQ(f->end_pos - f->start_pos, c.text.size());
     // The lexer reads past the end without bound checks: the view is followed by zeros.
-    for (size_t i = 0; i < PaddedText::kPadding; i++) EXPECT_EQ(f->src.data()[f->src.size() + i], 0);
+    for (size_t i = 0; i < PaddedText::kPadding; i++)
+      EXPECT_EQ(f->src.data()[f->src.size() + i], 0);
   }
 }
 

@@ -31,33 +31,48 @@ TEST(SyntaxError, Renderings) {
   };
   const Case cases[] = {
       {{9, 9}, SyntaxError(SyntaxErrorKind::Eof), "Error { error: (9..9, Eof) }"},
-      {{5, 7}, SyntaxError::expected_digit(16),
+      {{5, 7},
+       SyntaxError::expected_digit(16),
        "Error { error: (5..7, ExpectedDigit { radix: 16 }) }"},
-      {{1, 2}, SyntaxError::expected(";", "string literal (a, 'a')"),
+      {{1, 2},
+       SyntaxError::expected(";", "string literal (a, 'a')"),
        R"~(Error { error: (1..2, Expected(";", "string literal (a, 'a')")) })~"},
-      {{1, 2}, SyntaxError::unexpected("}", "an identifier"),
+      {{1, 2},
+       SyntaxError::unexpected("}", "an identifier"),
        R"~(Error { error: (1..2, Unexpected { got: "}", expected: "an identifier" }) })~"},
-      {{1, 2}, SyntaxError::with_char(SyntaxErrorKind::UnexpectedChar, '\''),
+      {{1, 2},
+       SyntaxError::with_char(SyntaxErrorKind::UnexpectedChar, '\''),
        R"~(Error { error: (1..2, UnexpectedChar { c: '\'' }) })~"},
-      {{1, 2}, SyntaxError::with_char(SyntaxErrorKind::DuplicatedRegExpFlags, 'g'),
+      {{1, 2},
+       SyntaxError::with_char(SyntaxErrorKind::DuplicatedRegExpFlags, 'g'),
        "Error { error: (1..2, DuplicatedRegExpFlags('g')) }"},
-      {{1, 2}, SyntaxError::with_atom(SyntaxErrorKind::EscapeInReservedWord, atoms.intern("break")),
+      {{1, 2},
+       SyntaxError::with_atom(SyntaxErrorKind::EscapeInReservedWord, atoms.intern("break")),
        R"~(Error { error: (1..2, EscapeInReservedWord { word: "break" }) })~"},
-      {{1, 2}, SyntaxError::with_atom(SyntaxErrorKind::DuplicateLabel, atoms.intern("outer")),
+      {{1, 2},
+       SyntaxError::with_atom(SyntaxErrorKind::DuplicateLabel, atoms.intern("outer")),
        R"~(Error { error: (1..2, DuplicateLabel("outer")) })~"},
-      {{1, 2}, SyntaxError::with_atoms(SyntaxErrorKind::TS1029, atoms.intern("public"), atoms.intern("static")),
+      {{1, 2},
+       SyntaxError::with_atoms(SyntaxErrorKind::TS1029, atoms.intern("public"),
+                               atoms.intern("static")),
        R"~(Error { error: (1..2, TS1029("public", "static")) })~"},
-      {{1, 2}, SyntaxError::with_span(SyntaxErrorKind::ExpectedSemiForExprStmt, {0, 5}),
+      {{1, 2},
+       SyntaxError::with_span(SyntaxErrorKind::ExpectedSemiForExprStmt, {0, 5}),
        "Error { error: (1..2, ExpectedSemiForExprStmt { expr: 0..5 }) }"},
-      {{1, 2}, SyntaxError::with_span(SyntaxErrorKind::MultipleDefault, {3, 9}),
+      {{1, 2},
+       SyntaxError::with_span(SyntaxErrorKind::MultipleDefault, {3, 9}),
        "Error { error: (1..2, MultipleDefault { previous: 3..9 }) }"},
-      {{1, 2}, SyntaxError::bad_character_escape("4 hex characters"),
+      {{1, 2},
+       SyntaxError::bad_character_escape("4 hex characters"),
        R"~(Error { error: (1..2, BadCharacterEscapeSequence { expected: "4 hex characters" }) })~"},
-      {{1, 2}, SyntaxError::unary_in_exp("Unary(..)", {1, 3}),
+      {{1, 2},
+       SyntaxError::unary_in_exp("Unary(..)", {1, 3}),
        R"~(Error { error: (1..2, UnaryInExp { left: "Unary(..)", left_span: 1..3 }) })~"},
-      {{1, 2}, SyntaxError::with_suggestions(kSuggestions),
+      {{1, 2},
+       SyntaxError::with_suggestions(kSuggestions),
        R"~(Error { error: (1..2, UnexpectedTokenWithSuggestions { candidate_list: ["`{'}'}`", "`&rbrace;`"] }) })~"},
-      {{1, 2}, SyntaxError::with_label(inner, {0, 1}, "Tried to parse the condition for an if statement"),
+      {{1, 2},
+       SyntaxError::with_label(inner, {0, 1}, "Tried to parse the condition for an if statement"),
        R"~(Error { error: (1..2, WithLabel { inner: Error { error: (3..4, InvalidExpr) }, span: 0..1, note: "Tried to parse the condition for an if statement" }) })~"},
   };
   for (const Case& c : cases) EXPECT_EQ(render_error(*new_error(arena, c.span, c.kind)), c.text);
@@ -76,7 +91,8 @@ TEST(SyntaxError, PrettyRendering) {
             "    ),\n"
             "}");
   Error* unit = new_error(arena, 1, 1, SyntaxError(SyntaxErrorKind::Eof));
-  EXPECT_EQ(render_error(*unit, true), "Error {\n    error: (\n        1..1,\n        Eof,\n    ),\n}");
+  EXPECT_EQ(render_error(*unit, true),
+            "Error {\n    error: (\n        1..1,\n        Eof,\n    ),\n}");
 }
 
 TEST(SyntaxError, CloneIsDeep) {
@@ -93,7 +109,9 @@ TEST(SyntaxError, CloneIsDeep) {
 TEST(ErrorLists, ModuleOnlyErrorsWaitAndMoveInOrder) {
   Arena arena;
   ErrorLists lists;
-  auto e = [&](SourcePos p) { return new_error(arena, p, p, SyntaxError(SyntaxErrorKind::LegacyOctal)); };
+  auto e = [&](SourcePos p) {
+    return new_error(arena, p, p, SyntaxError(SyntaxErrorKind::LegacyOctal));
+  };
   lists.push_error(e(1));
   lists.push_module_mode_error(e(2), false);
   lists.push_module_mode_error(e(3), false);
