@@ -105,6 +105,12 @@ template <class T>
 struct FieldTypeOf<Storage::BOX, T, DescKind::Struct> {
   using type = T*;
 };
+// Optional leaves and enums carry a presence flag; optional structs are nullable pointers and
+// optional unions null union values.
+template <class T, DescKind K>
+struct FieldTypeOf<Storage::OPT, T, K> {
+  using type = Opt<T>;
+};
 template <class T>
 struct FieldTypeOf<Storage::OPT, T, DescKind::Struct> {
   using type = T*;
@@ -112,18 +118,6 @@ struct FieldTypeOf<Storage::OPT, T, DescKind::Struct> {
 template <class T>
 struct FieldTypeOf<Storage::OPT, T, DescKind::Union> {
   using type = T;
-};
-template <class T>
-struct FieldTypeOf<Storage::OPT, T, DescKind::Leaf> {
-  using type = Opt<T>;
-};
-template <class T>
-struct FieldTypeOf<Storage::OPT, T, DescKind::TextEnum> {
-  using type = Opt<T>;
-};
-template <class T>
-struct FieldTypeOf<Storage::OPT, T, DescKind::UnitEnum> {
-  using type = Opt<T>;
 };
 template <class T, DescKind K>
 struct FieldTypeOf<Storage::LIST, T, K> {
