@@ -30,15 +30,13 @@ namespace quern {
 #define QN_UNION(T) \
   struct T;         \
   QN_NODE_INFO(T, Union)
-#define QN_TEXT_ENUM(T)      \
-  enum class T : uint8_t;    \
+#define QN_TEXT_ENUM(T)   \
+  enum class T : uint8_t; \
   QN_NODE_INFO(T, TextEnum)
-#define QN_UNIT_ENUM(T)      \
-  enum class T : uint8_t;    \
+#define QN_UNIT_ENUM(T)   \
+  enum class T : uint8_t; \
   QN_NODE_INFO(T, UnitEnum)
-#include "ast/defs/macros_default.h"
-#include "ast/defs/all.def"
-#include "ast/defs/macros_undef.h"
+#include "ast/defs/expand.h"
 #undef QN_NODE_INFO
 
 // ---- Pass 2: enumerations ------------------------------------------------------------------
@@ -58,32 +56,26 @@ namespace quern {
 #define QN_END_UNION(T) \
   }                     \
   ;
-#include "ast/defs/macros_default.h"
-#include "ast/defs/all.def"
-#include "ast/defs/macros_undef.h"
+#include "ast/defs/expand.h"
 
 // ---- Pass 3: unions ------------------------------------------------------------------------
 
-#define QN_UNION(T)                                  \
-  struct T {                                         \
-    using Kind = T##Kind;                            \
-    void* ptr = nullptr;                             \
-    Kind kind{};                                     \
+#define QN_UNION(T)                                            \
+  struct T {                                                   \
+    using Kind = T##Kind;                                      \
+    void* ptr = nullptr;                                       \
+    Kind kind{};                                               \
     /** A union value with no payload (an absent optional). */ \
     bool is_none() const { return ptr == nullptr; }
-#define QN_VARIANT(T, V, P)                                                     \
-  static T V(::quern::P* payload) { return T{payload, Kind::V}; }               \
-  ::quern::P* as_##V() const {                                                  \
-    return kind == Kind::V ? static_cast<::quern::P*>(ptr) : nullptr;           \
-  }
-#define QN_END_UNION(T)                                                   \
-  }                                                                       \
-  ;                                                                       \
+#define QN_VARIANT(T, V, P)                                       \
+  static T V(::quern::P* payload) { return T{payload, Kind::V}; } \
+  ::quern::P* as_##V() const { return kind == Kind::V ? static_cast<::quern::P*>(ptr) : nullptr; }
+#define QN_END_UNION(T)                                                        \
+  }                                                                            \
+  ;                                                                            \
   static_assert(offsetof(T, ptr) == 0 && offsetof(T, kind) == sizeof(void*) && \
                 sizeof(T##Kind) == 1);
-#include "ast/defs/macros_default.h"
-#include "ast/defs/all.def"
-#include "ast/defs/macros_undef.h"
+#include "ast/defs/expand.h"
 
 // ---- Pass 4: structs -----------------------------------------------------------------------
 
@@ -93,8 +85,6 @@ namespace quern {
   }                      \
   ;                      \
   static_assert(std::is_trivially_destructible_v<T> && std::is_standard_layout_v<T>);
-#include "ast/defs/macros_default.h"
-#include "ast/defs/all.def"
-#include "ast/defs/macros_undef.h"
+#include "ast/defs/expand.h"
 
 }  // namespace quern

@@ -38,16 +38,20 @@ bool opt_list_present(const void* at) {
 }
 
 // The storage of a list's elements, and their stride.
-Storage element_storage(Storage list) { return list == Storage::LIST_OPT ? Storage::OPT : Storage::VAL; }
+Storage element_storage(Storage list) {
+  return list == Storage::LIST_OPT ? Storage::OPT : Storage::VAL;
+}
 
 size_t element_stride(const TypeDesc* type, Storage list) {
   if (list == Storage::LIST_OPT && type->kind == DescKind::Struct) return sizeof(void*);
   return type->size;
 }
 
-// Whether a value of this type can own anything (leaves and enums cannot).
+// Whether a value of this type can own anything (of the leaves and enums, only a big integer's
+// digits, which a copy duplicates).
 bool owns_memory(const TypeDesc* type) {
-  return type->kind == DescKind::Struct || type->kind == DescKind::Union;
+  return type->kind == DescKind::Struct || type->kind == DescKind::Union ||
+         (type->kind == DescKind::Leaf && type->leaf == LeafKind::BigInt);
 }
 
 // ---- Rendering --------------------------------------------------------------------------------
@@ -115,8 +119,11 @@ class Renderer {
     switch (storage) {
       case Storage::VAL:
         return begin_plain(type, value);
-      case Storage::BOX:
-        return begin_plain(type, read_ptr(value));
+      case Storage::BOX: {
+        const void* inner = read_ptr(value);
+        QN_ASSERT(inner != nullptr, "rendering an owned field that was never set");
+        return begin_plain(type, inner);
+      }
       case Storage::OPT: {
         const void* inner = nullptr;
         if (type->kind == DescKind::Struct) {
@@ -148,8 +155,8 @@ class Renderer {
 
   void begin_list(const TypeDesc* type, Storage storage, ListRep list) {
     out_ += '[';
-    stack_.push_back({type, static_cast<const char*>(list.data), 0, list.size, FrameKind::List,
-                      storage});
+    stack_.push_back(
+        {type, static_cast<const char*>(list.data), 0, list.size, FrameKind::List, storage});
   }
 
   void begin_plain(const TypeDesc* type, const void* value) {
@@ -296,8 +303,14 @@ class Copier {
       void* copy = clone(u.ptr, payload->size);
       write_ptr(value, copy);
       push(payload, Storage::VAL, copy);
+      return;
     }
-    // Leaves and enums own nothing; atoms and big-integer digits are immutable and shared.
+    if (type->kind == DescKind::Leaf && type->leaf == LeafKind::BigInt) {
+      // The copy owns its own integer, so it outlives whatever held the original's digits.
+      auto* big = static_cast<BigIntValue*>(value);
+      if (big->size > 0) big->digits = static_cast<const char*>(clone(big->digits, big->size));
+    }
+    // Other leaves and enums own nothing; atoms are immutable and shared.
   }
 
   Arena& arena_;

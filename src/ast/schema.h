@@ -153,11 +153,11 @@ struct OptListRep {
   bool present;
 };
 
-#define QN_LEAF_INFO(T, K)                                         \
+#define QN_LEAF_INFO(T, K)                                             \
   extern const TypeDesc kLeafDesc_##K;                                 \
-  template <>                                                      \
-  struct NodeInfo<T> {                                             \
-    static constexpr DescKind kind = DescKind::Leaf;               \
+  template <>                                                          \
+  struct NodeInfo<T> {                                                 \
+    static constexpr DescKind kind = DescKind::Leaf;                   \
     static constexpr const TypeDesc* desc() { return &kLeafDesc_##K; } \
   };
 

@@ -37,8 +37,9 @@ TEST(Schema, RendersOptionalsListsAndEnums) {
   auto* call = b.arena.make<NewExpr>();
   call->span = {1, 6};
   call->callee = b.ident(5, "X");
-  EXPECT_EQ(render_expr_debug(Expr::New(call)),
-            R"(New(NewExpr { span: 1..6, ctxt: #0, callee: Ident(Ident { span: 5..6, ctxt: #0, sym: "X", optional: false }), args: None, type_args: None }))");
+  EXPECT_EQ(
+      render_expr_debug(Expr::New(call)),
+      R"(New(NewExpr { span: 1..6, ctxt: #0, callee: Ident(Ident { span: 5..6, ctxt: #0, sym: "X", optional: false }), args: None, type_args: None }))");
   call->args.present = true;
   EXPECT_NE(render_expr_debug(Expr::New(call)).find("args: Some([])"), std::string::npos);
 
@@ -51,8 +52,9 @@ TEST(Schema, RendersOptionalsListsAndEnums) {
   elem->spread = Opt<Span>::some({1, 4});
   elem->expr = b.ident(4, "x");
   arr->elems[1] = elem;
-  EXPECT_EQ(render_expr_debug(Expr::Array(arr)),
-            R"(Array(ArrayLit { span: 0..5, elems: [None, Some(ExprOrSpread { spread: Some(1..4), expr: Ident(Ident { span: 4..5, ctxt: #0, sym: "x", optional: false }) })] }))");
+  EXPECT_EQ(
+      render_expr_debug(Expr::Array(arr)),
+      R"(Array(ArrayLit { span: 0..5, elems: [None, Some(ExprOrSpread { spread: Some(1..4), expr: Ident(Ident { span: 4..5, ctxt: #0, sym: "x", optional: false }) })] }))");
 
   EXPECT_STREQ(enum_text(BinaryOp::InstanceOf), "instanceof");
   EXPECT_STREQ(enum_text(ImportPhase::Defer), "Defer");
