@@ -11,7 +11,8 @@ target_link_libraries(quern_lib_flags INTERFACE quern_flags)
 target_compile_options(quern_lib_flags INTERFACE -fno-exceptions -fno-rtti)
 
 if(QUERN_SANITIZE)
-  target_compile_options(quern_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_compile_options(quern_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
   target_link_options(quern_flags INTERFACE -fsanitize=address,undefined)
 endif()
 

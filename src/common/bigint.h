@@ -15,11 +15,14 @@ struct BigIntValue {
   uint8_t radix = 10;
   bool negative = false;
 
+  /// The digits as written, separators included.
   std::string_view digit_text() const { return {digits, size}; }
   /// True when the value is zero.
   bool is_zero() const;
-  /// Appends the value in decimal, with "-" in front of a negative non-zero value.
+  /// Appends the value in decimal, with "-" in front of a negative non-zero value. Takes
+  /// O(n log^2 n) time in the number of digits, so that any literal the input holds renders.
   void write_decimal(std::string& out) const;
+  /// The value in decimal, as write_decimal gives it.
   std::string to_decimal() const {
     std::string s;
     write_decimal(s);

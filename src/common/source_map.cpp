@@ -168,8 +168,6 @@ std::shared_ptr<SourceFile> SourceMap::new_source_file(std::shared_ptr<const Fil
   uint32_t start = next_start_pos_.load(std::memory_order_relaxed);
   if (src.size() >= UINT32_MAX || uint64_t(start) + src.size() + 1 > UINT32_MAX) return nullptr;
 
-  file->src_hash = siphash128(src);
-
   file->unmapped_name = name;
   if (name->kind == FileName::Kind::FsPath) {
     for (auto it = path_mapping_.rbegin(); it != path_mapping_.rend(); ++it) {

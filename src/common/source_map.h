@@ -63,7 +63,6 @@ std::string join_paths(std::string_view base, std::string_view rest);
 /// One source text registered in a map, occupying positions [start_pos, end_pos).
 struct SourceFile {
   std::string_view src;  // valid UTF-8, followed by PaddedText::kPadding zero bytes
-  Hash128 src_hash;
   Hash128 name_hash;
   std::shared_ptr<const FileName> name;
   std::shared_ptr<const FileName> unmapped_name;
@@ -73,6 +72,16 @@ struct SourceFile {
 
   /// The text this file views; the view starts after a byte-order mark that was dropped.
   PaddedText storage;
+
+  /// SipHash-2-4 (128-bit, keys 0) of the text. Nothing on the check's path reads it, so it is
+  /// computed on first use rather than for every file (it would cost a third of lexing).
+  Hash128 src_hash() const {
+    if (!src_hash_) src_hash_ = siphash128(src);
+    return *src_hash_;
+  }
+
+ private:
+  mutable std::optional<Hash128> src_hash_;
 };
 
 /// The registry of source texts of one check call, with their positions and names.

@@ -1,9 +1,15 @@
 #include "lexer/lexer.h"
 
+#include "common/assert.h"
+
 namespace quern {
 
 Lexer::Lexer(Arena& arena_, const SourceFile& file, SyntaxOptions syntax_, TargetVersion target_)
-    : arena(arena_), atoms(arena_, 128), start_pos(file.start_pos), syntax(syntax_), target(target_) {
+    : arena(arena_),
+      atoms(arena_, 128),
+      start_pos(file.start_pos),
+      syntax(syntax_),
+      target(target_) {
   input.base = file.src.data();
   input.cur = input.base;
   input.end = input.base + file.src.size();
@@ -11,6 +17,13 @@ Lexer::Lexer(Arena& arena_, const SourceFile& file, SyntaxOptions syntax_, Targe
   input.end_pos = file.end_pos;
   state.prev_token_end = file.start_pos;
 }
+
+void Lexer::collect_comments(CommentSink* sink) {
+  if (!placed_comments) placed_comments.emplace();
+  comments_sink = sink;
+}
+
+// ---- Errors ----------------------------------------------------------------------------------
 
 void Lexer::emit_lexer_error(SourcePos start, SyntaxError kind) {
   emit_lexer_error_span(start, input.pos(), kind);
@@ -33,6 +46,124 @@ void Lexer::emit_lexer_strict_error(SourcePos start, SyntaxError kind) {
 
 void Lexer::emit_lexer_module_error(SourcePos start, SyntaxError kind) {
   push_module_mode_error(make_error(start, input.pos(), kind));
+}
+
+// ---- The next-token loop ---------------------------------------------------------------------
+
+TokenKind Lexer::fail_token(Error* e) {
+  state.token_value = TokenValue::make_error(e);
+  return TokenKind::LexingError;
+}
+
+void Lexer::place_pending_comments(SourcePos pos) {
+  for (Comment& c : pending_leading) {
+    placed_comments->push_back(PlacedComment{c, pos, CommentPlacement::Leading});
+  }
+  pending_leading.clear();
+}
+
+void Lexer::finish_token(SourcePos lo, TokenKind kind) {
+  if (placed_comments && !pending_leading.empty()) place_pending_comments(lo);
+  state.prev_token_end = input.pos();
+  state.prev_token_kind = kind;
+}
+
+TokenKind Lexer::read_next_token() {
+  SourcePos lo;
+  LexResult r = TokenKind::NoToken;
+  if (state.regex_rescan_at != 0) {
+    // The parser asked for the `/` or `/=` it has to be read again as a regular expression; the
+    // line-break flag stays the one of that token.
+    lo = state.regex_rescan_at;
+    r = read_regex(lo);
+  } else {
+    if (state.at_file_start) {
+      lo = input.pos();
+      if (std::optional<TokenText> line = read_hashbang_line()) {
+        // "#!" on the very first bytes; the line break after it counts for the next token.
+        state.token_value.set_word(*line);
+        token_lo_ = lo;
+        finish_token(lo, TokenKind::HashBang);
+        return TokenKind::HashBang;
+      }
+    }
+    state.had_line_break = state.at_file_start;
+    state.at_file_start = false;
+    skip_whitespace_and_comments();
+    if (input.at_end()) {
+      flush_pending_comments();
+      return TokenKind::NoToken;
+    }
+    token_flags = 0;
+    lo = state.token_start = input.pos();
+    r = dispatch_byte();
+  }
+  TokenKind kind = r.ok() ? r.value() : fail_token(r.error());
+  token_lo_ = lo;
+  finish_token(lo, kind);
+  return kind;
+}
+
+Error* Lexer::take_error_value() {
+  TokenValue& v = state.token_value;
+  if (v.kind != TokenValue::Kind::Error) QN_UNREACHABLE("internal error: entered unreachable code");
+  Error* e = v.error;
+  v = TokenValue{};
+  return e;
+}
+
+// ---- Checkpoints and marks -------------------------------------------------------------------
+
+LexerCheckpoint Lexer::save_lexer_checkpoint() {
+  LexerCheckpoint cp;
+  cp.state = state;
+  cp.state.token_value = clone_token_value(arena, state.token_value);
+  if (placed_comments) {
+    cp.placed_comments = static_cast<uint32_t>(placed_comments->size());
+    cp.pending_leading = static_cast<uint32_t>(pending_leading.size());
+  }
+  cp.ctx = ctx;
+  cp.pos = input.pos();
+  return cp;
+}
+
+void Lexer::restore_lexer_checkpoint(const LexerCheckpoint& cp) {
+  state = cp.state;
+  ctx = cp.ctx;
+  if (input.pos() != cp.pos) input.reset_to(cp.pos);
+  if (placed_comments) {
+    if (placed_comments->size() > cp.placed_comments) placed_comments->resize(cp.placed_comments);
+    if (pending_leading.size() > cp.pending_leading) pending_leading.resize(cp.pending_leading);
+  }
+}
+
+LexerMark Lexer::mark() const {
+  LexerMark m;
+  m.state = state;
+  m.pos = input.pos();
+  if (placed_comments) {
+    m.placed_comments = static_cast<uint32_t>(placed_comments->size());
+    m.pending_leading = static_cast<uint32_t>(pending_leading.size());
+  }
+  m.errors = static_cast<uint32_t>(errors.errors.size());
+  m.module_only_errors = static_cast<uint32_t>(errors.module_only_errors.size());
+  return m;
+}
+
+void Lexer::rewind_to_mark(const LexerMark& m) {
+  state = m.state;
+  if (input.pos() != m.pos) input.reset_to(m.pos);
+  if (placed_comments) {
+    if (placed_comments->size() > m.placed_comments) placed_comments->resize(m.placed_comments);
+    if (pending_leading.size() > m.pending_leading) pending_leading.resize(m.pending_leading);
+  }
+  // What the forgotten reading recorded sits at the ends of the lists, unless the held-back
+  // errors were moved in between; then the two lists no longer tell it apart.
+  std::vector<Error*>& held = errors.module_only_errors;
+  if (held.size() >= m.module_only_errors && errors.errors.size() >= m.errors) {
+    held.resize(m.module_only_errors);
+    errors.errors.resize(m.errors);
+  }
 }
 
 }  // namespace quern

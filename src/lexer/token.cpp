@@ -68,7 +68,7 @@ std::string token_to_string(TokenKind kind, const TokenValue* value) {
     case TokenKind::StrLit: {
       const TokenValue& v = expect_value(value, TokenValue::Kind::Str);
       out += "string literal (";
-      debug_str(v.cooked.view(), out);
+      debug_str(v.text.view(), out);
       out += ", ";
       out += v.raw.view();
       out += ')';
@@ -95,9 +95,9 @@ std::string token_to_string(TokenKind kind, const TokenValue* value) {
     case TokenKind::RegexLit: {
       const TokenValue& v = expect_value(value, TokenValue::Kind::Regex);
       out += "regexp literal (";
-      out += v.regex_exp.view();
+      out += v.text.view();
       out += ", ";
-      out += v.regex_flags.view();
+      out += v.regex_flags().view();
       out += ')';
       return out;
     }
@@ -116,7 +116,7 @@ std::string token_to_string(TokenKind kind, const TokenValue* value) {
       return out;
     case TokenKind::JSXName:
       out += "jsx name (";
-      out += expect_value(value, TokenValue::Kind::Word).word.view();
+      out += expect_value(value, TokenValue::Kind::Word).text.view();
       out += ')';
       return out;
     case TokenKind::JSXTextRun:
@@ -125,7 +125,7 @@ std::string token_to_string(TokenKind kind, const TokenValue* value) {
       out += ')';
       return out;
     case TokenKind::Identifier:
-      out += expect_value(value, TokenValue::Kind::Word).word.view();
+      out += expect_value(value, TokenValue::Kind::Word).text.view();
       return out;
     case TokenKind::LexingError:
       out += "<lexing error: ";
@@ -152,16 +152,19 @@ std::optional<Atom> known_ident_token_to_atom(TokenKind kind) {
   return keyword_atom(kind);
 }
 
-std::optional<Atom> word_token_to_atom(TokenKind kind, const TokenValue* value) {
-  if (kind == TokenKind::Identifier) return expect_value(value, TokenValue::Kind::Word).word;
+std::optional<Atom> word_token_to_atom(TokenKind kind, const TokenValue* value, AtomTable& atoms) {
+  if (kind == TokenKind::Identifier) {
+    return expect_value(value, TokenValue::Kind::Word).text.atom(atoms);
+  }
   if (is_reserved_word_kind(kind) || is_contextual_word_kind(kind)) return keyword_atom(kind);
   return std::nullopt;
 }
 
 TokenValue clone_token_value(Arena& arena, const TokenValue& value) {
   TokenValue copy = value;
-  if (copy.error != nullptr) copy.error = clone_error_box(arena, *copy.error);
-  if (copy.cooked_error != nullptr) copy.cooked_error = clone_error_box(arena, *copy.cooked_error);
+  bool holds_error =
+      value.kind == TokenValue::Kind::Error || value.kind == TokenValue::Kind::Template;
+  if (holds_error && copy.error != nullptr) copy.error = clone_error_box(arena, *copy.error);
   return copy;
 }
 
@@ -172,34 +175,34 @@ void token_value_debug_fmt(const TokenValue& v, std::string& out) {
       return;
     case TokenValue::Kind::Word:
       out += "Word(";
-      debug_str(v.word.view(), out);
+      debug_str(v.text.view(), out);
       out += ')';
       return;
     case TokenValue::Kind::Template:
       out += "Template { raw: ";
       debug_str(v.raw.view(), out);
       out += ", cooked: ";
-      if (v.cooked_error != nullptr) {
+      if (v.error != nullptr) {
         out += "Err(";
-        error_debug_fmt(*v.cooked_error, out);
+        error_debug_fmt(*v.error, out);
       } else {
         out += "Ok(";
-        debug_str(v.cooked.view(), out);
+        debug_str(v.text.view(), out);
       }
       out += ") }";
       return;
     case TokenValue::Kind::Str:
       out += "Str { value: ";
-      debug_str(v.cooked.view(), out);
+      debug_str(v.text.view(), out);
       out += ", raw: ";
       debug_str(v.raw.view(), out);
       out += " }";
       return;
     case TokenValue::Kind::Regex:
       out += "Regex { value: ";
-      debug_str(v.regex_exp.view(), out);
+      debug_str(v.text.view(), out);
       out += ", flags: ";
-      debug_str(v.regex_flags.view(), out);
+      debug_str(v.regex_flags().view(), out);
       out += " }";
       return;
     case TokenValue::Kind::Num:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/source_map.h"
+#include "lexer/token.h"
 
 namespace quern::dump {
 
@@ -16,5 +17,12 @@ struct Input {
 
 /// `quern-dump source FILE`: the file's position range and length after decoding.
 int source_command(const Input& input);
+
+/// `quern-dump tokens FILE`: one token per line: the kind's name, the span, " nl" when a line
+/// break came before it, and the value's debug rendering when the kind carries one.
+int tokens_command(const Input& input);
+
+/// One line of `tokens` (without the newline).
+std::string format_token(const Token& token, const TokenValue& value);
 
 }  // namespace quern::dump

@@ -1,6 +1,7 @@
 // quern-dump: prints what each layer makes of one file.
 //
 //   quern-dump source FILE   the file's positions after decoding ("start..end length")
+//   quern-dump tokens FILE   one token per line: kind, span, " nl" after a line break, value
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"source", source_command, "the file's position range and length after decoding"},
+    {"tokens", tokens_command, "the tokens of the ordinary lexer, one per line"},
 };
 
 int usage() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 #include <unordered_set>
 
@@ -33,10 +34,17 @@ TEST(Atom, InlineUpToSevenBytes) {
 TEST(Atom, EqualityAndHashByValueAcrossTables) {
   Arena a1, a2;
   AtomTable t1(a1), t2(a2);
-  const std::string_view texts[] = {"x", "seven77", "eight888", "constructor",
-                                    "a-long-text-of-words"};
-  for (std::string_view t : texts) {
-    Atom x = t1.intern(t), y = t2.intern(t), z = intern_thread(t, t1), w = permanent_atom(t);
+  static constexpr std::string_view texts[] = {"x", "seven77", "eight888", "constructor",
+                                               "a-long-text-of-words"};
+  // Permanent atoms are made once and kept, as their users keep them.
+  static const std::array<Atom, std::size(texts)> permanent = [] {
+    std::array<Atom, std::size(texts)> a;
+    for (size_t i = 0; i < a.size(); i++) a[i] = permanent_atom(texts[i]);
+    return a;
+  }();
+  for (size_t i = 0; i < std::size(texts); i++) {
+    std::string_view t = texts[i];
+    Atom x = t1.intern(t), y = t2.intern(t), z = intern_thread(t, t1), w = permanent[i];
     EXPECT_EQ(x, y) << t;
     EXPECT_EQ(x, z) << t;
     EXPECT_EQ(x, w) << t;

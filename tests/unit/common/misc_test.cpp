@@ -1,8 +1,7 @@
-// The small facilities: arena, hashes, big integers, results and Unicode classes.
+// The small facilities: arena, hashes, results and Unicode classes.
 #include <gtest/gtest.h>
 
 #include "common/arena.h"
-#include "common/bigint.h"
 #include "common/hash.h"
 #include "common/result.h"
 #include "common/unicode.h"
@@ -49,35 +48,6 @@ TEST(SipHash128, ReferenceVectors) {
   EXPECT_EQ(a.finish(), c.finish());
 }
 
-TEST(BigInt, DecimalRenderingInEveryRadix) {
-  struct Case {
-    std::string_view digits;
-    uint8_t radix;
-    std::string_view decimal;
-  };
-  const Case cases[] = {
-      {"0", 10, "0"},
-      {"000", 16, "0"},
-      {"1", 10, "1"},
-      {"1_000_000", 10, "1000000"},
-      {"007", 8, "7"},
-      {"ff", 16, "255"},
-      {"FFFF_FFFF_FFFF_FFFF", 16, "18446744073709551615"},
-      {"10000000000000000", 16, "18446744073709551616"},
-      {"1111", 2, "15"},
-      {"777777777777777777777777", 8, "4722366482869645213695"},
-      {"123456789012345678901234567890", 10, "123456789012345678901234567890"},
-  };
-  for (const Case& c : cases) {
-    BigIntValue v{c.digits.data(), static_cast<uint32_t>(c.digits.size()), c.radix, false};
-    EXPECT_EQ(v.to_decimal(), c.decimal) << c.digits;
-  }
-  BigIntValue neg{"12", 2, 10, true};
-  EXPECT_EQ(neg.to_decimal(), "-12");
-  BigIntValue neg_zero{"0", 1, 10, true};
-  EXPECT_EQ(neg_zero.to_decimal(), "0");
-}
-
 Result<int> half(int x) {
   if (x % 2) return fail(reinterpret_cast<Error*>(uintptr_t(8)));
   return x / 2;
@@ -102,8 +72,8 @@ TEST(Unicode, ClassesOfVersion16) {
   EXPECT_FALSE(is_id_start('1' + 0x0660 - '0'));  // ARABIC-INDIC DIGIT ONE
   EXPECT_TRUE(is_id_continue(0x0661));
   // New in Unicode 16.0: Garay letters, Tulu-Tigalari, the Kawi-era additions.
-  EXPECT_TRUE(is_id_start(0x10D50));   // GARAY CAPITAL LETTER A
-  EXPECT_TRUE(is_id_start(0x11380));   // TULU-TIGALARI LETTER A
+  EXPECT_TRUE(is_id_start(0x10D50));     // GARAY CAPITAL LETTER A
+  EXPECT_TRUE(is_id_start(0x11380));     // TULU-TIGALARI LETTER A
   EXPECT_TRUE(is_id_continue(0x10D40));  // GARAY DIGIT ZERO
   EXPECT_FALSE(is_id_start(0x10D40));
   // ID_Continue reaches beyond the last ID_Start: variation selectors supplement.

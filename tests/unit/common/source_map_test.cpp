@@ -77,9 +77,9 @@ TEST(SourceMap, HashesAreSipHashOfTheTextAndName) {
   auto a = add(map, "abc");
   auto b = add(map, "abc");
   auto c = add(map, "abd");
-  EXPECT_EQ(a->src_hash, b->src_hash);
-  EXPECT_NE(a->src_hash, c->src_hash);
-  EXPECT_EQ(a->src_hash, siphash128("abc"));
+  EXPECT_EQ(a->src_hash(), b->src_hash());
+  EXPECT_NE(a->src_hash(), c->src_hash());
+  EXPECT_EQ(a->src_hash(), siphash128("abc"));
   EXPECT_EQ(a->name_hash, b->name_hash);
   auto p = map.new_source_file(FileName::fs_path("/x/y.js"), "abc");
   EXPECT_NE(p->name_hash, a->name_hash);

@@ -29,6 +29,8 @@ constexpr KindRow kRows[] = {
 };
 
 TEST(TokenKind, CodesNamesAndTextsFollowTheTable) {
+  Arena arena;
+  AtomTable atoms(arena);
   std::set<std::string> texts;
   for (size_t i = 0; i < std::size(kRows); i++) {
     const KindRow& r = kRows[i];
@@ -44,17 +46,19 @@ TEST(TokenKind, CodesNamesAndTextsFollowTheTable) {
     if (r.word) {
       EXPECT_EQ(keyword_spelling(r.kind), r.text);
       EXPECT_EQ(keyword_atom(r.kind).view(), r.text);
-      EXPECT_EQ(word_token_to_atom(r.kind, nullptr)->view(), r.text);
+      EXPECT_EQ(word_token_to_atom(r.kind, nullptr, atoms)->view(), r.text);
       EXPECT_EQ(known_ident_token_to_atom(r.kind).has_value(), is_contextual_word_kind(r.kind));
       EXPECT_TRUE(is_word(r.kind));
     } else if (r.kind != TokenKind::Identifier) {
-      EXPECT_EQ(word_token_to_atom(r.kind, nullptr), std::nullopt) << r.name;
+      EXPECT_EQ(word_token_to_atom(r.kind, nullptr, atoms), std::nullopt) << r.name;
       EXPECT_FALSE(known_ident_token_to_atom(r.kind).has_value());
     }
   }
 }
 
 TEST(TokenKind, BlocksAndSelectedTexts) {
+  Arena arena;
+  AtomTable atoms(arena);
   EXPECT_EQ(token_to_string(TokenKind::PlusEq, nullptr), "+=");
   EXPECT_EQ(token_to_string(TokenKind::StarEq, nullptr), "*=");
   EXPECT_EQ(token_to_string(TokenKind::URShiftEq, nullptr), ">>>=");
@@ -65,7 +69,7 @@ TEST(TokenKind, BlocksAndSelectedTexts) {
   EXPECT_EQ(token_kind_display_fmt(TokenKind::TemplateHead), "<template head `...${ >");
   EXPECT_EQ(token_kind_display_fmt(TokenKind::TemplateTail), "<template tail ` >");
   EXPECT_EQ(token_kind_display_fmt(TokenKind::LexingError), "<error>");
-  EXPECT_EQ(word_token_to_atom(TokenKind::ModuleKw, nullptr)->view(), "module");
+  EXPECT_EQ(word_token_to_atom(TokenKind::ModuleKw, nullptr, atoms)->view(), "module");
   EXPECT_EQ(code(TokenKind::AssertsKw) + 1, code(TokenKind::AssertKw));
   EXPECT_TRUE(is_word(TokenKind::Identifier));
   EXPECT_FALSE(is_word(TokenKind::HashBang));
@@ -85,34 +89,34 @@ TEST(TokenValue, FoundTextsOfValuedKinds) {
   BigIntValue big{"ff", 2, 16, false};
   Error* err = new_error(arena, 5, 7, SyntaxError::expected_digit(16));
   const Case cases[] = {
-      {TokenKind::StrLit, TokenValue::make_str({atoms.intern("a")}, atoms.intern("'a'")),
+      {TokenKind::StrLit, TokenValue::make_str(TokenText::of("a"), TokenText::of("'a'")),
        "string literal (\"a\", 'a')"},
-      {TokenKind::StrLit, TokenValue::make_str({atoms.intern("q\"\n")}, atoms.intern("'q\"\\n'")),
+      {TokenKind::StrLit, TokenValue::make_str(TokenText::of("q\"\n"), TokenText::of("'q\"\\n'")),
        "string literal (\"q\\\"\\n\", 'q\"\\n')"},
-      {TokenKind::NumLit, TokenValue::make_num(1.5, atoms.intern("1.50")),
+      {TokenKind::NumLit, TokenValue::make_num(1.5, TokenText::of("1.50")),
        "numeric literal (1.5, 1.50)"},
-      {TokenKind::NumLit, TokenValue::make_num(16, atoms.intern("0x10")),
+      {TokenKind::NumLit, TokenValue::make_num(16, TokenText::of("0x10")),
        "numeric literal (16, 0x10)"},
-      {TokenKind::NumLit, TokenValue::make_num(1e21, atoms.intern("1e21")),
+      {TokenKind::NumLit, TokenValue::make_num(1e21, TokenText::of("1e21")),
        "numeric literal (1000000000000000000000, 1e21)"},
-      {TokenKind::BigIntLit, TokenValue::make_bigint(big, atoms.intern("0xffn")),
+      {TokenKind::BigIntLit, TokenValue::make_bigint(big, TokenText::of("0xffn")),
        "bigint literal (255, 0xffn)"},
-      {TokenKind::RegexLit, TokenValue::make_regex(atoms.intern("a+"), atoms.intern("gi")),
+      {TokenKind::RegexLit, TokenValue::make_regex(TokenText::of("a+"), TokenText::of("gi")),
        "regexp literal (a+, gi)"},
-      {TokenKind::TemplateHead, TokenValue::make_template(atoms.intern("a\\n"), {}, nullptr),
+      {TokenKind::TemplateHead, TokenValue::make_template(TokenText::of("a\\n"), {}, nullptr),
        "a\\n"},
-      {TokenKind::TemplateToken, TokenValue::make_template(atoms.intern("x"), {}, nullptr),
+      {TokenKind::TemplateToken, TokenValue::make_template(TokenText::of("x"), {}, nullptr),
        "template token (x)"},
-      {TokenKind::JSXName, TokenValue::make_word(atoms.intern("div")), "jsx name (div)"},
-      {TokenKind::JSXTextRun, TokenValue::make_str({atoms.intern(" a ")}, atoms.intern(" a ")),
+      {TokenKind::JSXName, TokenValue::make_word(TokenText::of("div")), "jsx name (div)"},
+      {TokenKind::JSXTextRun, TokenValue::make_str(TokenText::of(" a "), TokenText::of(" a ")),
        "jsx text ( a )"},
-      {TokenKind::Identifier, TokenValue::make_word(atoms.intern("value")), "value"},
+      {TokenKind::Identifier, TokenValue::make_word(TokenText::of("value")), "value"},
       {TokenKind::LexingError, TokenValue::make_error(err),
        "<lexing error: Error { error: (5..7, ExpectedDigit { radix: 16 }) }>"},
   };
   for (const Case& c : cases) EXPECT_EQ(token_to_string(c.kind, &c.value), c.text);
-  TokenValue id = TokenValue::make_word(atoms.intern("someName"));
-  EXPECT_EQ(word_token_to_atom(TokenKind::Identifier, &id)->view(), "someName");
+  TokenValue id = TokenValue::make_word(TokenText::of("someName"));
+  EXPECT_EQ(word_token_to_atom(TokenKind::Identifier, &id, atoms)->view(), "someName");
 }
 
 TEST(TokenValue, DebugRenderingAndCloning) {
@@ -125,15 +129,16 @@ TEST(TokenValue, DebugRenderingAndCloning) {
   };
   BigIntValue big{"10", 2, 10, false};
   const Case cases[] = {
-      {TokenValue::make_word(atoms.intern("a")), R"~(Word("a"))~"},
-      {TokenValue::make_num(1, atoms.intern("1")), R"~(Num { value: 1.0, raw: "1" })~"},
-      {TokenValue::make_bigint(big, atoms.intern("10n")), R"~(BigInt { value: 10, raw: "10n" })~"},
-      {TokenValue::make_str({atoms.intern("a")}, atoms.intern("\"a\"")),
+      {TokenValue::make_word(TokenText::of("a")), R"~(Word("a"))~"},
+      {TokenValue::make_num(1, TokenText::of("1")), R"~(Num { value: 1.0, raw: "1" })~"},
+      {TokenValue::make_bigint(big, TokenText::of("10n")), R"~(BigInt { value: 10, raw: "10n" })~"},
+      {TokenValue::make_str(TokenText::of("a"), TokenText::of("\"a\"")),
        R"~(Str { value: "a", raw: "\"a\"" })~"},
-      {TokenValue::make_regex(atoms.intern("x"), atoms.intern("")), R"~(Regex { value: "x", flags: "" })~"},
-      {TokenValue::make_template(atoms.intern("t"), {atoms.intern("t")}, nullptr),
+      {TokenValue::make_regex(TokenText::of("x"), TokenText::of("")),
+       R"~(Regex { value: "x", flags: "" })~"},
+      {TokenValue::make_template(TokenText::of("t"), TokenText::of("t"), nullptr),
        R"~(Template { raw: "t", cooked: Ok("t") })~"},
-      {TokenValue::make_template(atoms.intern("\\u"), {}, err),
+      {TokenValue::make_template(TokenText::of("\\u"), {}, err),
        R"~(Template { raw: "\\u", cooked: Err(Error { error: (1..2, InvalidStrEscape) }) })~"},
       {TokenValue::make_error(err), R"~(Error(Error { error: (1..2, InvalidStrEscape) }))~"},
   };
@@ -158,11 +163,24 @@ TEST(TokenValue, DebugRenderingAndCloning) {
 TEST(TokenValueDeathTest, MismatchedValueIsAnInternalError) {
   Arena arena;
   AtomTable atoms(arena);
-  TokenValue word = TokenValue::make_word(atoms.intern("a"));
+  TokenValue word = TokenValue::make_word(TokenText::of("a"));
   EXPECT_DEATH(token_to_string(TokenKind::StrLit, &word),
                "internal error: entered unreachable code: Some\\(Word\\(\"a\"\\)\\)");
   EXPECT_DEATH(token_to_string(TokenKind::Identifier, nullptr),
                "internal error: entered unreachable code: None");
+}
+
+TEST(TokenText, InternsIntoTheStoreItBelongsTo) {
+  Arena arena;
+  AtomTable atoms(arena);
+  std::string_view text = "a text longer than seven bytes";
+  Atom call = TokenText::of(text).atom(atoms);
+  EXPECT_EQ(call.view(), text);
+  EXPECT_EQ(atoms.entry_count(), 1u);
+  Atom thread = TokenText::of("another long text, per thread", true).atom(atoms);
+  EXPECT_EQ(thread.view(), "another long text, per thread");
+  EXPECT_EQ(atoms.entry_count(), 1u) << "the per-thread store holds it, not the call's table";
+  EXPECT_EQ(TokenText().atom(atoms), Atom());
 }
 
 TEST(KeywordAtoms, SharedSafelyByConcurrentThreads) {
@@ -183,7 +201,8 @@ TEST(KeywordAtoms, SharedSafelyByConcurrentThreads) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(ok.load(), 8 * 200 * 4);
-  EXPECT_EQ(keyword_atom(TokenKind::SatisfiesKw).bits(), keyword_atom(TokenKind::SatisfiesKw).bits());
+  EXPECT_EQ(keyword_atom(TokenKind::SatisfiesKw).bits(),
+            keyword_atom(TokenKind::SatisfiesKw).bits());
 }
 
 }  // namespace
