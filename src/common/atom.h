@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <bit>
 #include <string_view>
 
 #include "common/hash.h"
@@ -24,6 +25,8 @@ struct AtomEntry {
 /// AtomEntry, whose low bit is 0. Every text of up to 7 bytes is inline, so two atoms with the
 /// same bits are equal, and an inline atom never equals an entry.
 class Atom {
+  static_assert(std::endian::native == std::endian::little, "inline atoms assume little endian");
+
  public:
   static constexpr size_t kInlineMax = 7;
 
@@ -32,9 +35,13 @@ class Atom {
 
   /// An atom of a short text without a table (size at most kInlineMax).
   static constexpr Atom inline_text(std::string_view text) {
-    uint64_t bits = 1u | (uint64_t(text.size()) << 1);
-    for (size_t i = 0; i < text.size(); i++) bits |= uint64_t(uint8_t(text[i])) << (8 * (i + 1));
-    return Atom(bits);
+    uint64_t bits = 0;
+    if (std::is_constant_evaluated()) {
+      for (size_t i = 0; i < text.size(); i++) bits |= uint64_t(uint8_t(text[i])) << (8 * i);
+    } else {
+      std::memcpy(&bits, text.data(), text.size());  // little-endian: byte i at bits 8i
+    }
+    return Atom(1u | (uint64_t(text.size()) << 1) | (bits << 8));
   }
   static Atom from_entry(const AtomEntry* entry) {
     return Atom(reinterpret_cast<uintptr_t>(entry));
@@ -64,7 +71,9 @@ class Atom {
  private:
   static constexpr uint64_t kEmpty = 1;
   constexpr explicit Atom(uint64_t bits) : bits_(bits) {}
-  const AtomEntry* entry() const { return reinterpret_cast<const AtomEntry*>(bits_); }
+  const AtomEntry* entry() const {
+    return reinterpret_cast<const AtomEntry*>(static_cast<uintptr_t>(bits_));
+  }
 
   uint64_t bits_ = kEmpty;
 };
