@@ -38,7 +38,7 @@ class Atom {
     uint64_t bits = 0;
     if (std::is_constant_evaluated()) {
       for (size_t i = 0; i < text.size(); i++) bits |= uint64_t(uint8_t(text[i])) << (8 * i);
-    } else {
+    } else if (!text.empty()) {
       std::memcpy(&bits, text.data(), text.size());  // little-endian: byte i at bits 8i
     }
     return Atom(1u | (uint64_t(text.size()) << 1) | (bits << 8));
