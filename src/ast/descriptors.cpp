@@ -54,39 +54,29 @@ QN_LEAF(BigInt, BigIntValue)
                               nullptr,                                         \
                               0};
 
+// Text enums list their source texts, unit enums their variant names; both render from `texts`.
+#define QN_ENUM_DESC(T, K)                               \
+  }                                                      \
+  ;                                                      \
+  const TypeDesc kDesc_##T = {DescKind::K,               \
+                              LeafKind::None,            \
+                              #T,                        \
+                              sizeof(T),                 \
+                              offsetof(Opt<T>, present), \
+                              nullptr,                   \
+                              0,                         \
+                              nullptr,                   \
+                              0,                         \
+                              kTexts_##T,                \
+                              static_cast<uint32_t>(std::size(kTexts_##T))};
 #define QN_TEXT_ENUM(T) const char* const kTexts_##T[] = {
 #define QN_TEXT_ITEM(T, V, text) text,
-#define QN_END_TEXT_ENUM(T)                              \
-  }                                                      \
-  ;                                                      \
-  const TypeDesc kDesc_##T = {DescKind::TextEnum,        \
-                              LeafKind::None,            \
-                              #T,                        \
-                              sizeof(T),                 \
-                              offsetof(Opt<T>, present), \
-                              nullptr,                   \
-                              0,                         \
-                              nullptr,                   \
-                              0,                         \
-                              kTexts_##T,                \
-                              static_cast<uint32_t>(std::size(kTexts_##T))};
+#define QN_END_TEXT_ENUM(T) QN_ENUM_DESC(T, TextEnum)
 #define QN_UNIT_ENUM(T) const char* const kTexts_##T[] = {
 #define QN_UNIT_ITEM(T, V) #V,
-#define QN_END_UNIT_ENUM(T)                              \
-  }                                                      \
-  ;                                                      \
-  const TypeDesc kDesc_##T = {DescKind::UnitEnum,        \
-                              LeafKind::None,            \
-                              #T,                        \
-                              sizeof(T),                 \
-                              offsetof(Opt<T>, present), \
-                              nullptr,                   \
-                              0,                         \
-                              nullptr,                   \
-                              0,                         \
-                              kTexts_##T,                \
-                              static_cast<uint32_t>(std::size(kTexts_##T))};
+#define QN_END_UNIT_ENUM(T) QN_ENUM_DESC(T, UnitEnum)
 
 #include "ast/defs/expand.h"
+#undef QN_ENUM_DESC
 
 }  // namespace quern

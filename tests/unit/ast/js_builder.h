@@ -8,27 +8,14 @@
 #include <string_view>
 
 #include "ast/ast.h"
-#include "common/arena.h"
-#include "common/atom.h"
+#include "node_builder.h"
 
 namespace quern::test {
 
-struct JsBuilder {
-  Arena arena;
-  AtomTable atoms{arena};
-
+struct JsBuilder : NodeBuilder {
   template <class T>
   T* make() {
     return arena.make<T>();
-  }
-  template <class T>
-  List<T> list(std::initializer_list<T> items) {
-    List<T> l;
-    l.size = static_cast<uint32_t>(items.size());
-    l.data = arena.alloc_array<T>(items.size());
-    uint32_t i = 0;
-    for (const T& item : items) l.data[i++] = item;
-    return l;
   }
 
   Atom atom(std::string_view text) { return atoms.intern(text); }

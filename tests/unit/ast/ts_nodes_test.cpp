@@ -12,27 +12,16 @@
 
 #include "ast/ops.h"
 #include "ast/ts_ops.h"
+#include "node_builder.h"
 
 namespace quern {
 namespace {
 
-struct TsBuilder {
-  Arena arena;
-  AtomTable atoms{arena};
-
+struct TsBuilder : test::NodeBuilder {
   // A node (struct or union value) in an allocation of its own.
   template <class T>
   T* node(const T& value) {
     return arena.make<T>(value);
-  }
-  template <class T>
-  List<T> list(std::initializer_list<T> items) {
-    List<T> l;
-    l.size = static_cast<uint32_t>(items.size());
-    l.data = arena.alloc_array<T>(items.size());
-    uint32_t i = 0;
-    for (const T& item : items) l.data[i++] = item;
-    return l;
   }
 
   Ident ident(SourcePos lo, std::string_view name, bool optional = false) {
