@@ -22,6 +22,12 @@ int source_command(const Input& input);
 /// break came before it, and the value's debug rendering when the kind carries one.
 int tokens_command(const Input& input);
 
+/// `quern-dump ast FILE`: the rendering of the parsed Program on one line, or the fatal error.
+int ast_command(const Input& input);
+
+/// `quern-dump errors FILE`: "ok" or the fatal error, then the recorded errors, one per line.
+int errors_command(const Input& input);
+
 /// One line of `tokens` (without the newline).
 std::string format_token(const Token& token, const TokenValue& value);
 

@@ -2,6 +2,8 @@
 //
 //   quern-dump source FILE   the file's positions after decoding ("start..end length")
 //   quern-dump tokens FILE   one token per line: kind, span, " nl" after a line break, value
+//   quern-dump ast FILE      the parsed Program's rendering on one line, or "fatal: " and the error
+//   quern-dump errors FILE   "ok" or "fatal: " and the error, then each recorded error
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -30,6 +32,8 @@ struct Command {
 constexpr Command kCommands[] = {
     {"source", source_command, "the file's position range and length after decoding"},
     {"tokens", tokens_command, "the tokens of the ordinary lexer, one per line"},
+    {"ast", ast_command, "the parsed program's rendering on one line, or the fatal error"},
+    {"errors", errors_command, "ok or the fatal error, then each recorded error"},
 };
 
 int usage() {

@@ -1,0 +1,131 @@
+// Checkpoints, speculative attempts, the memo of failed attempts and the parse guards.
+
+#include "parser/parser.h"
+
+namespace quern {
+
+Checkpoint Parser::save_checkpoint() {
+  Checkpoint cp;
+  cp.lexer = lexer.save_lexer_checkpoint();
+  cp.peeked = peeked;
+  if (peeked.full) cp.peeked.value = clone_token_value(lexer.arena, peeked.value);
+  cp.prev_span = prev_span;
+  cp.current = current;
+  return cp;
+}
+
+void Parser::restore_checkpoint(Checkpoint& cp) {
+  // What the attempt read is read again after the rollback: count it against the budget.
+  SourcePos reached = peeked.full ? peeked.token.hi : current.hi;
+  SourcePos from = cp.peeked.full ? cp.peeked.token.hi : cp.current.hi;
+  if (reached > from) {
+    speculation_spent_ += reached - from;
+    if (speculation_spent_ > speculation_budget_) aborted_ = true;
+  }
+  lexer.restore_lexer_checkpoint(cp.lexer);
+  lexer.ctx |= sticky_ctx();
+  current = cp.current;
+  peeked = cp.peeked;
+  prev_span = cp.prev_span;
+}
+
+Speculation::Speculation(Parser& p) : p_(p), saved_ctx_(p.lexer.ctx), cp_(p.save_checkpoint()) {
+  p_.set_ctx_flags(saved_ctx_ | ctx::MuteErrors);
+}
+
+void Speculation::commit() {
+  done_ = true;
+  p_.set_ctx_flags((p_.lexer.ctx & ~ctx::MuteErrors) | (saved_ctx_ & ctx::MuteErrors));
+  p_.drop_checkpoint(cp_);
+}
+
+void Speculation::rollback() {
+  done_ = true;
+  p_.restore_checkpoint(cp_);
+}
+
+Lookahead::Lookahead(Parser& p) : p_(p), cp_(p.save_checkpoint()) {}
+
+Lookahead::~Lookahead() { p_.restore_checkpoint(cp_); }
+
+FunctionStateScope::FunctionStateScope(Parser& p) : p_(p) {
+  FunctionState& s = p_.state;
+  saved_.arrow_start = s.arrow_start;
+  saved_.labels = std::move(s.labels);
+  saved_.trailing_comma_spans = std::move(s.trailing_comma_spans);
+  s.arrow_start = 0;
+  s.labels.clear();
+  s.trailing_comma_spans.clear();
+}
+
+FunctionStateScope::~FunctionStateScope() {
+  FunctionState& s = p_.state;
+  s.arrow_start = saved_.arrow_start;
+  s.labels = std::move(saved_.labels);
+  s.trailing_comma_spans = std::move(saved_.trailing_comma_spans);
+}
+
+// ---- The memo of failed attempts ---------------------------------------------------------------
+
+namespace {
+size_t attempt_hash(const AttemptTag* tag, SourcePos pos, ContextFlags ctx) {
+  uint64_t h = reinterpret_cast<uintptr_t>(tag);
+  h ^= (uint64_t(pos) << 32) | ctx;
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+}  // namespace
+
+bool Parser::find_failed_attempt(const AttemptTag& tag, SourcePos pos, ContextFlags ctx) const {
+  size_t i = attempt_hash(&tag, pos, ctx) & failed_attempts_mask_;
+  for (;;) {
+    const FailedAttempt& f = failed_attempts_[i];
+    if (f.tag == nullptr) return false;
+    if (f.tag == &tag && f.pos == pos && f.ctx == ctx) return true;
+    i = (i + 1) & failed_attempts_mask_;
+  }
+}
+
+void Parser::remember_failed_attempt(const AttemptTag& tag, SourcePos pos, ContextFlags ctx) {
+  if ((failed_attempts_count_ + 1) * 4 > (failed_attempts_mask_ + 1) * 3 || !failed_attempts_) {
+    grow_failed_attempts();
+  }
+  size_t i = attempt_hash(&tag, pos, ctx) & failed_attempts_mask_;
+  for (;;) {
+    FailedAttempt& f = failed_attempts_[i];
+    if (f.tag == nullptr) {
+      f = FailedAttempt{&tag, pos, ctx};
+      failed_attempts_count_++;
+      return;
+    }
+    if (f.tag == &tag && f.pos == pos && f.ctx == ctx) return;
+    i = (i + 1) & failed_attempts_mask_;
+  }
+}
+
+void Parser::grow_failed_attempts() {
+  size_t old_slots = failed_attempts_ ? failed_attempts_mask_ + 1 : 0;
+  size_t slots = old_slots == 0 ? 64 : old_slots * 2;
+  std::unique_ptr<FailedAttempt[]> old = std::move(failed_attempts_);
+  failed_attempts_ = std::make_unique<FailedAttempt[]>(slots);
+  for (size_t i = 0; i < slots; i++) failed_attempts_[i] = FailedAttempt{nullptr, 0, 0};
+  failed_attempts_mask_ = slots - 1;
+  failed_attempts_count_ = 0;
+  for (size_t i = 0; i < old_slots; i++) {
+    const FailedAttempt& f = old[i];
+    if (f.tag != nullptr) remember_failed_attempt(*f.tag, f.pos, f.ctx);
+  }
+}
+
+// ---- Guards ------------------------------------------------------------------------------------
+
+Failure Parser::guard_failure() {
+  // Nesting this deep, or speculation this costly, is no real code: end the parse. The guard
+  // stays tripped, so every production still on the stack fails at its next guard too.
+  aborted_ = true;
+  return Failure{
+      make_error(current.span(),
+                 SyntaxError::unexpected(current_token_text(), "input that nests less deeply"))};
+}
+
+}  // namespace quern

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "ast/ast.h"
+#include "common/arena.h"
+#include "common/source_map.h"
+#include "lexer/context.h"
+#include "lexer/error.h"
+
+namespace quern {
+
+/// What one parse of a file gives: the program, or the fatal error that ended the parse; and
+/// the recoverable errors recorded on the way, in order.
+struct ParseOutput {
+  Program program;
+  Error* fatal = nullptr;
+  std::vector<Error*> errors;
+};
+
+/// Parses `file` as the check does (TypeScript with JSX and the other fixed options, language
+/// edition 12, module or script decided by the content). Everything lives in `arena`.
+ParseOutput parse_file(Arena& arena, const SourceFile& file,
+                       SyntaxOptions options = syntax::kCheckOptions);
+
+}  // namespace quern

@@ -1,0 +1,333 @@
+#pragma once
+
+// The parser: one record that begins with the lexer, shared by every grammar area. The member
+// functions are declared by area in parser/members/*.inc (included into the class below) and
+// defined in the area's own .cpp files:
+//
+//   core       token buffer, errors, context, checkpoints, guards   token_buffer.cpp,
+//   checkpoint.cpp expr       sequence, assignment, binary, unary, lhs, member/call chains,
+//   literals, templates paren      parenthesised forms and arrows, expressions as patterns, JSX
+//   object     array and object literals, binding patterns, parameters, identifiers
+//   stmt       program body, statements, blocks, control flow, variables and for heads
+//   module     imports, exports, decorators, import-equals declarations
+//   class_fn   functions, classes, class members, accessors, constructors
+//   ts_type    types, annotations, type parameters and arguments, generic async arrows
+//   ts_decl    enums, interfaces, aliases, namespaces, `declare`, type members and signatures
+//
+// Conventions of every area:
+// - A production returns Result<T>: its node, or the fatal Error that ends the parse
+//   (QN_TRY passes it on). Recoverable errors are recorded with emit_error/record_error.
+// - Union values (Expr, Pat, Stmt, Decl, TsType, ...) are returned by value; the small leaf
+//   structs held by value in the tree (Ident, IdentName, BindingIdent, PrivateName, Str, ...)
+//   likewise; every other struct is returned as a pointer into the arena (alloc()).
+// - "None" of an optional result is a null pointer, a union value with is_none(), or
+//   std::nullopt where neither exists.
+// - Context bits change only through ctx_scope() (restored when the scope ends), the
+//   speculation guards, set_ctx_flags and enter_module_mode.
+// - Lists are built with ListBuilder<T> (a stack of scratch memory shared by all lists, used
+//   strictly last-in first-out) and frozen into the arena with finish().
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "ast/ast.h"
+#include "ast/node_ops.h"
+#include "ast/ops.h"
+#include "common/arena.h"
+#include "common/assert.h"
+#include "lexer/lexer.h"
+
+namespace quern {
+
+class Parser;
+
+/// The decorators of a class, member or parameter, in source order.
+using Decorators = List<Decorator>;
+
+/// The context of an expression-to-pattern conversion.
+enum class PatMode : uint8_t { Binding, BindingElement, Assignment, AssignmentElement };
+
+/// A function's optional name and its record (function declarations and expressions).
+struct NamedFunction {
+  Ident* ident = nullptr;
+  Function* function = nullptr;
+};
+
+/// A class's optional name and its record.
+struct NamedClass {
+  Ident* ident = nullptr;
+  Class* class_ = nullptr;
+};
+
+/// The lookahead slot: empty, or the token after the current one with its value and the lexer's
+/// place before it was read (so that a rescan of the current token can forget it).
+struct PeekSlot {
+  bool full = false;
+  Token token;
+  TokenValue value;
+  LexerMark before;
+};
+
+/// Everything reading tokens changes, except the error lists and the parser state: a plain value.
+struct Checkpoint {
+  LexerCheckpoint lexer;
+  PeekSlot peeked;
+  Span prev_span;
+  Token current;
+};
+
+/// The per-function-body part of the parser state, moved aside while a nested body is parsed.
+struct FunctionState {
+  /// Where the current token may begin an arrow's parameters; 0 (no position) when nowhere.
+  SourcePos arrow_start = 0;
+  /// The statement labels in scope, innermost last.
+  std::vector<Atom> labels;
+  /// The start of an array or object literal -> the span of a comma right before its closer.
+  std::unordered_map<SourcePos, Span> trailing_comma_spans;
+};
+
+/// The parser's own state beside the tokens.
+struct ParserState : FunctionState {
+  /// A top-level await or `import.meta` was seen: the program is a module. Never cleared.
+  bool module_syntax_seen = false;
+};
+
+/// Identifies one kind of speculative attempt in the memo of failed attempts: each attempt site
+/// declares one `static constexpr AttemptTag` and passes its address.
+struct AttemptTag {
+  const char* name;
+};
+
+/// A stack of scratch memory for the lists under construction; ListBuilder uses it.
+class ScratchStack {
+ public:
+  ScratchStack() = default;
+  ScratchStack(const ScratchStack&) = delete;
+  ScratchStack& operator=(const ScratchStack&) = delete;
+  ~ScratchStack() { std::free(data_); }
+
+  size_t size() const { return size_; }
+  std::byte* data() const { return data_; }
+  /// Room for `n` more bytes at the top; may move the contents.
+  std::byte* grow_by(size_t n) {
+    if (size_ + n > capacity_) reserve(size_ + n);
+    std::byte* p = data_ + size_;
+    size_ += n;
+    return p;
+  }
+  void truncate(size_t n) { size_ = n; }
+  /// Pads the top to a multiple of 8 bytes (where a new list starts).
+  void align() {
+    size_ = (size_ + 7) & ~size_t(7);
+    if (size_ > capacity_) reserve(size_);
+  }
+
+ private:
+  void reserve(size_t n);
+
+  std::byte* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+/// Builds one list on the parser's scratch stack. Builders nest strictly: a builder made while
+/// another is open must be finished or destroyed before the outer one is pushed to again.
+/// References to elements stay valid only until the next push.
+template <class T>
+class ListBuilder {
+  static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 8);
+
+ public:
+  explicit ListBuilder(ScratchStack& stack) : stack_(stack) {
+    stack_.align();
+    mark_ = stack_.size();
+  }
+  explicit ListBuilder(Parser& p);
+  ListBuilder(const ListBuilder&) = delete;
+  ListBuilder& operator=(const ListBuilder&) = delete;
+  ~ListBuilder() { stack_.truncate(mark_); }
+
+  void push(const T& value) {
+    QN_ASSERT(stack_.size() == mark_ + size_ * sizeof(T), "list builders used out of order");
+    std::memcpy(static_cast<void*>(stack_.grow_by(sizeof(T))), &value, sizeof(T));
+    size_++;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() const { return reinterpret_cast<T*>(stack_.data() + mark_); }
+  T& operator[](size_t i) const { return data()[i]; }
+  T& back() const { return data()[size_ - 1]; }
+  void pop() {
+    size_--;
+    stack_.truncate(mark_ + size_ * sizeof(T));
+  }
+  T* begin() const { return data(); }
+  T* end() const { return data() + size_; }
+  /// The elements as an arena list; the builder is empty afterwards.
+  List<T> finish(Arena& arena) {
+    List<T> out;
+    if (size_ != 0) {
+      out.data = arena.alloc_array<T>(size_);
+      std::memcpy(static_cast<void*>(out.data), data(), size_ * sizeof(T));
+      out.size = static_cast<uint32_t>(size_);
+    }
+    size_ = 0;
+    stack_.truncate(mark_);
+    return out;
+  }
+
+ private:
+  ScratchStack& stack_;
+  size_t mark_ = 0;
+  size_t size_ = 0;
+};
+
+/// Restores the context word when it ends (see Parser::ctx_scope).
+class [[nodiscard]] CtxScope {
+ public:
+  CtxScope(Parser& p, ContextFlags saved) : p_(&p), saved_(saved) {}
+  CtxScope(const CtxScope&) = delete;
+  CtxScope& operator=(const CtxScope&) = delete;
+  CtxScope(CtxScope&& o) noexcept : p_(o.p_), saved_(o.saved_) { o.p_ = nullptr; }
+  inline ~CtxScope();
+  /// The context word before the scope began.
+  ContextFlags saved() const { return saved_; }
+
+ private:
+  Parser* p_;
+  ContextFlags saved_;
+};
+
+/// A speculative attempt: takes a checkpoint and mutes errors. commit() keeps what was read
+/// (errors unmuted again unless an outer attempt muted them); rollback() rewinds exactly to the
+/// checkpoint; an attempt that is neither committed nor rolled back rolls back when it ends.
+class [[nodiscard]] Speculation {
+ public:
+  explicit Speculation(Parser& p);
+  Speculation(const Speculation&) = delete;
+  Speculation& operator=(const Speculation&) = delete;
+  ~Speculation() {
+    if (!done_) rollback();
+  }
+  void commit();
+  void rollback();
+  /// Where the attempt started (the start of the current token then).
+  SourcePos start() const { return cp_.current.lo; }
+
+ private:
+  Parser& p_;
+  ContextFlags saved_ctx_;
+  Checkpoint cp_;
+  bool done_ = false;
+};
+
+/// A plain lookahead: reads ahead with errors recorded as usual and always rewinds when it ends.
+class [[nodiscard]] Lookahead {
+ public:
+  explicit Lookahead(Parser& p);
+  Lookahead(const Lookahead&) = delete;
+  Lookahead& operator=(const Lookahead&) = delete;
+  ~Lookahead();
+
+ private:
+  Parser& p_;
+  Checkpoint cp_;
+};
+
+/// Moves the per-function state aside for a nested body and puts it back when it ends, on
+/// success and failure alike.
+class [[nodiscard]] FunctionStateScope {
+ public:
+  explicit FunctionStateScope(Parser& p);
+  FunctionStateScope(const FunctionStateScope&) = delete;
+  FunctionStateScope& operator=(const FunctionStateScope&) = delete;
+  ~FunctionStateScope();
+
+ private:
+  Parser& p_;
+  FunctionState saved_;
+};
+
+/// Ends a production in a fatal error when the input nests deeper than the thread's stack
+/// allows, or once speculation has spent its budget. Placed at the recursive entry points
+/// (expression, statement, type, JSX element, pattern).
+#define QN_PARSE_GUARD()                                              \
+  do {                                                                \
+    if (__builtin_expect(guard_tripped(), 0)) return guard_failure(); \
+  } while (0)
+
+class Parser {
+ public:
+  /// A parser over `file` with the given options, its first token read. `arena` holds the tree,
+  /// the errors and the decoded texts, and must outlive them.
+  Parser(Arena& arena, const SourceFile& file, SyntaxOptions syntax,
+         TargetVersion target = TargetVersion::EsLatest);
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  // ---- The record ---------------------------------------------------------------------------
+
+  /// The lexer, first: every lexing and parsing operation works on this one record.
+  Lexer lexer;
+  /// The lookahead slot.
+  PeekSlot peeked;
+  /// The span of the token before the current one.
+  Span prev_span;
+  /// The current token; its value stays in lexer.state.token_value until taken.
+  Token current;
+  /// Arrow start, labels, trailing commas (per function body) and module_syntax_seen.
+  ParserState state;
+  /// The scratch memory of the lists under construction.
+  ScratchStack scratch;
+
+#include "parser/members/class_fn.inc"
+#include "parser/members/core.inc"
+#include "parser/members/expr.inc"
+#include "parser/members/module.inc"
+#include "parser/members/object.inc"
+#include "parser/members/paren.inc"
+#include "parser/members/stmt.inc"
+#include "parser/members/ts_decl.inc"
+#include "parser/members/ts_type.inc"
+
+ private:
+  friend class Speculation;
+  friend class Lookahead;
+
+  /// The lowest frame address at which parsing may still recurse on this thread.
+  uintptr_t stack_limit_ = 0;
+  /// Set once the input nested too deep or speculation ran out of budget: every guard fails.
+  bool aborted_ = false;
+  /// Bytes re-read by rolled-back attempts so far, and how many the parse may spend.
+  uint64_t speculation_spent_ = 0;
+  uint64_t speculation_budget_ = 0;
+  /// Module mode was entered: no context restore may drop InModule and Strict again.
+  bool module_mode_ = false;
+  /// Failed attempts: (tag, position, context word) triples, open addressing; lazily allocated.
+  struct FailedAttempt {
+    const AttemptTag* tag;
+    SourcePos pos;
+    ContextFlags ctx;
+  };
+  std::unique_ptr<FailedAttempt[]> failed_attempts_;
+  size_t failed_attempts_mask_ = 0;
+  size_t failed_attempts_count_ = 0;
+  void grow_failed_attempts();
+};
+
+inline CtxScope::~CtxScope() {
+  if (p_ != nullptr) p_->restore_ctx(saved_);
+}
+
+template <class T>
+ListBuilder<T>::ListBuilder(Parser& p) : ListBuilder(p.scratch) {}
+
+}  // namespace quern
