@@ -313,25 +313,45 @@ Result<Lexer::CodePointEscape> Lexer::read_code_point_escape() {
   }
   if (v < 0xD800 || v > 0xDFFF) return close({CodePointEscape::Kind::Char, v});
 
-  // A surrogate: read again as exactly four digits, and join a high surrogate with a "\u" low
-  // surrogate that follows it.
-  input.cur = s;
-  std::optional<uint32_t> first = QN_TRY(read_hex_digits(4));
-  if (!first) return bad(input.pos_of(s), no_digits);
-  uint32_t high = *first;
-  if (high < 0xD800 || high > 0xDFFF) return close({CodePointEscape::Kind::Char, high});
+  // A surrogate. "\u{D800}", "\u{0D800}" stay lone here (a low surrogate that follows joins them
+  // when the cooked text is built); reading four digits again after the brace would take "0D80"
+  // and reject valid text.
+  if (braced) return close({CodePointEscape::Kind::LoneSurrogate, v});
+  uint32_t high = v;
+  // A high surrogate joins a low one written as the next escape, in either form: "\uD83D\uDE00",
+  // "\uD83D\u{DE00}". Any other next escape ("\uD800\u{EA336}") is left for the next read.
   if (high <= 0xDBFF && input.peek() == '\\' && peek_second_char() == uint32_t('u')) {
     const char* second = input.cur;
     input.cur += 2;
-    std::optional<uint32_t> low = QN_TRY(read_hex_digits(4));
-    if (!low) return bad(input.pos_of(s), no_digits);
-    if (*low >= 0xDC00 && *low <= 0xDFFF) {
+    std::optional<uint32_t> low;
+    if (input.peek() == '{') {
+      low = read_braced_escape_quietly();
+    } else {
+      low = QN_TRY(read_hex_digits(4));
+      if (!low) return bad(input.pos_of(s), no_digits);
+    }
+    if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
       uint32_t cp = 0x10000 + (high - 0xD800) * 0x400 + (*low - 0xDC00);
-      return close({CodePointEscape::Kind::SurrogatePair, cp});
+      return CodePointEscape{CodePointEscape::Kind::SurrogatePair, cp};
     }
     input.cur = second;
   }
-  return close({CodePointEscape::Kind::LoneSurrogate, high});
+  return CodePointEscape{CodePointEscape::Kind::LoneSurrogate, high};
+}
+
+std::optional<uint32_t> Lexer::read_braced_escape_quietly() {
+  // What this read records is dropped when the escape is no low surrogate: it is read again,
+  // and reported, as an escape of its own.
+  size_t errors_before = errors.errors.size();
+  std::optional<uint32_t> out;
+  input.cur++;  // {
+  Result<std::optional<uint32_t>> d = read_hex_digits(0);
+  if (d.ok() && d.value() && input.peek() == '}') {
+    input.cur++;
+    out = *d.value();
+  }
+  if (!out || *out < 0xDC00 || *out > 0xDFFF) errors.errors.resize(errors_before);
+  return out;
 }
 
 Result<std::optional<uint32_t>> Lexer::read_hex_digits(size_t count) {

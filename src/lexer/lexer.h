@@ -244,6 +244,9 @@ class Lexer {
   };
   /// Called with the cursor on the `u` of `\u`.
   Result<CodePointEscape> read_code_point_escape();
+  /// After a high surrogate's escape, with the cursor on the "{" of a next "\u{": that
+  /// escape's value, or none when it is no valid braced escape.
+  std::optional<uint32_t> read_braced_escape_quietly();
   /// `count` 0: any number of hex digits; else exactly `count`. None when no digit was read (or
   /// fewer than `count`); the digits read stay consumed.
   Result<std::optional<uint32_t>> read_hex_digits(size_t count);

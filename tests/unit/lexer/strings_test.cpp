@@ -48,6 +48,15 @@ TEST(Strings, ValuesAndEscapes) {
       {"'\\u{D83D}\\u{DE00}'", "\xF0\x9F\x98\x80", {}},
       {"'\\uD83D'", "\xED\xA0\xBD", {}},
       {"'\\uDE00\\uD83D'", "\xED\xB8\x80\xED\xA0\xBD", {}},
+      // a high surrogate, then a braced escape: read by its own rule, joined when it is low
+      {"'\\uD800\\u{EA336}'", "\xED\xA0\x80\xF3\xAA\x8C\xB6", {}},
+      {"'\\uDBFF\\u{10000}'", "\xED\xAF\xBF\xF0\x90\x80\x80", {}},
+      {"'\\uD83D\\u{DE00}'", "\xF0\x9F\x98\x80", {}},
+      {"'\\uD83D\\u{41}'",
+       "\xED\xA0\xBD"
+       "A",
+       {}},
+      {"'\\u{0D800}'", "\xED\xA0\x80", {}},
       {"'\\'\\\"\\\\\\`\\$'", "'\"\\`$", {}},
       {"'\\8\\9\\q\\\xC3\xA9'", "89q\xC3\xA9", {}},
       {"'\\0'", std::string_view("\0", 1), {}},

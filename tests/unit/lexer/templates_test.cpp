@@ -36,6 +36,9 @@ TEST(Templates, WholeTemplates) {
        R"(NoSubstitutionTemplate 0..7 nl Template { raw: "a\\\r\nb", cooked: Ok("ab") })"},
       {"`\\n\\x41\\u{42}`",
        R"(NoSubstitutionTemplate 0..14 nl Template { raw: "\\n\\x41\\u{42}", cooked: Ok("\nAB") })"},
+      // a high surrogate, then a braced escape that is read by its own rule
+      {"`\\uD800\\u{EA336}`",
+       R"(NoSubstitutionTemplate 0..17 nl Template { raw: "\\uD800\\u{EA336}", cooked: Ok("\u{d800}\u{ea336}") })"},
       {"`\\0`", R"(NoSubstitutionTemplate 0..4 nl Template { raw: "\\0", cooked: Ok("\0") })"},
       {"`\\8`", R"(NoSubstitutionTemplate 0..4 nl Template { raw: "\\8", cooked: Ok("8") })"},
       {"`\\``", R"(NoSubstitutionTemplate 0..4 nl Template { raw: "\\`", cooked: Ok("`") })"},
