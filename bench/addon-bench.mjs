@@ -1,0 +1,163 @@
+#!/usr/bin/env node
+// The add-on's benchmark over the corpus (bench/fetch-data): throughput of
+// isReactCompilerRequiredSync per kind of file and in all, beside the peers a user could pick for
+// the same question, measured in the same run:
+//   - oxc-parser's native parse in the mode that deserialises no tree, reading only its errors;
+//   - @babel/parser with the check's walk in JavaScript (bench/babel-walk.mjs).
+// Then isReactCompilerRequired with 1, 2, 4 and 8 pool threads and many files in flight, the
+// fixed cost of one call on a tiny file, and peak resident memory per MB of input.
+//
+//   node bench/addon-bench.mjs [BUILD_DIR] [--quick]
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+
+import { walk } from './babel-walk.mjs';
+import { babelOptions, KINDS, loadCorpus, peers } from './corpus.mjs';
+
+const args = process.argv.slice(2);
+const quick = args.includes('--quick');
+const buildDir = args.find((a) => !a.startsWith('--')) ?? path.join(import.meta.dirname, '..', 'build');
+const addonPath = path.join(buildDir, 'quern.node');
+const self = import.meta.filename;
+
+// ---- children: pool throughput and memory ----------------------------------------------------
+if (process.env.QUERN_BENCH_CHILD === 'pool') {
+  const quern = createRequire(import.meta.url)(addonPath);
+  const bufs = loadCorpus().map((f) => fs.readFileSync(f.abs));
+  const total = bufs.reduce((n, b) => n + b.length, 0);
+  const rounds = Number(process.env.QUERN_BENCH_ROUNDS);
+  const inFlight = 256;
+  const once = async () => {
+    let next = 0;
+    const worker = async () => {
+      while (next < bufs.length) await quern.isReactCompilerRequired(bufs[next++]);
+    };
+    await Promise.all(Array.from({ length: inFlight }, worker));
+  };
+  await once();
+  const times = [];
+  for (let r = 0; r < rounds; r++) {
+    const t0 = process.hrtime.bigint();
+    await once();
+    times.push(Number(process.hrtime.bigint() - t0) / 1e9);
+  }
+  times.sort((a, b) => a - b);
+  console.log(JSON.stringify({ mbps: total / 1e6 / times[times.length >> 1] }));
+  process.exit(0);
+}
+if (process.env.QUERN_BENCH_CHILD === 'memory') {
+  const quern = createRequire(import.meta.url)(addonPath);
+  const buf = fs.readFileSync(process.env.QUERN_BENCH_FILE);
+  quern.isReactCompilerRequiredSync(Buffer.from('const a = 1;'));
+  const before = process.resourceUsage().maxRSS;
+  quern.isReactCompilerRequiredSync(buf);
+  const after = process.resourceUsage().maxRSS;
+  console.log(JSON.stringify({ bytes: buf.length, growthKiB: after - before }));
+  process.exit(0);
+}
+
+// ---- the main run ----------------------------------------------------------------------------
+const quern = createRequire(import.meta.url)(addonPath);
+const oxc = peers('oxc-parser');
+const babel = peers('@babel/parser');
+
+const files = loadCorpus().map((f) => {
+  const buf = fs.readFileSync(f.abs);
+  return { ...f, buf, text: buf.toString('utf8'), name: path.basename(f.path) };
+});
+const rounds = quick ? 3 : 7;
+
+function median(xs) {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[s.length >> 1];
+}
+
+// Seconds for one pass of `fn` over `set`: the median of several rounds after a warm-up.
+function timeOver(set, fn) {
+  for (const f of set) fn(f);
+  const times = [];
+  for (let r = 0; r < rounds; r++) {
+    const t0 = process.hrtime.bigint();
+    for (const f of set) fn(f);
+    times.push(Number(process.hrtime.bigint() - t0) / 1e9);
+  }
+  return median(times);
+}
+
+const engines = {
+  quern: (f) => quern.isReactCompilerRequiredSync(f.buf),
+  oxc: (f) => oxc.parseSync(f.name, f.text, { experimentalLazy: true, lang: oxcLang(f) }).errors.length,
+  babel: (f) => {
+    try {
+      return walk(babel.parse(f.text, { ...babelOptions(f.path), createParenthesizedExpressions: true }).program);
+    } catch {
+      return false;
+    }
+  },
+};
+
+function oxcLang(f) {
+  return { js: 'jsx', jsx: 'jsx', ts: 'tsx', tsx: 'tsx', 'd.ts': 'dts' }[f.kind];
+}
+
+const groups = [['all', files], ...KINDS.map((k) => [k, files.filter((f) => f.kind === k)])];
+console.log(`corpus: ${files.length} files, ${(files.reduce((n, f) => n + f.buf.length, 0) / 1e6).toFixed(1)} MB; ` +
+  `median of ${rounds} rounds`);
+console.log('kind      files    MB   quern MB/s   oxc MB/s  babel MB/s   quern/oxc  quern/babel');
+for (const [name, set] of groups) {
+  if (set.length === 0) continue;
+  const mb = set.reduce((n, f) => n + f.buf.length, 0) / 1e6;
+  const r = {};
+  for (const [e, fn] of Object.entries(engines)) {
+    if (e === 'babel' && quick && name !== 'all') continue;
+    r[e] = mb / timeOver(set, fn);
+  }
+  const cell = (v) => (v === undefined ? '-' : v.toFixed(1)).padStart(10);
+  const ratio = (a, b) => (a === undefined || b === undefined ? '-' : (a / b).toFixed(2) + 'x').padStart(11);
+  console.log(`${name.padEnd(6)} ${String(set.length).padStart(7)} ${mb.toFixed(1).padStart(6)} ` +
+    `${cell(r.quern)} ${cell(r.oxc)} ${cell(r.babel)} ${ratio(r.quern, r.oxc)} ${ratio(r.quern, r.babel)}`);
+}
+
+// The fixed cost of one call on a tiny component.
+{
+  const tiny = Buffer.from('export function A() { return <div className="x">hi</div>; }\n');
+  const n = 200000;
+  for (let i = 0; i < 10000; i++) quern.isReactCompilerRequiredSync(tiny);
+  const t0 = process.hrtime.bigint();
+  for (let i = 0; i < n; i++) quern.isReactCompilerRequiredSync(tiny);
+  const us = Number(process.hrtime.bigint() - t0) / 1e3 / n;
+  console.log(`\nfixed cost: ${us.toFixed(2)} µs per synchronous call on a ${tiny.length}-byte component`);
+}
+
+// The asynchronous export with many files in flight, per pool size.
+{
+  const syncMbps = (files.reduce((n, f) => n + f.buf.length, 0) / 1e6) / timeOver(files, engines.quern);
+  console.log(`\nasynchronous, 256 files in flight (synchronous: ${syncMbps.toFixed(1)} MB/s):`);
+  for (const threads of [1, 2, 4, 8]) {
+    const r = spawnSync(process.execPath, [self, buildDir], {
+      env: { ...process.env, QUERN_BENCH_CHILD: 'pool', UV_THREADPOOL_SIZE: String(threads),
+        QUERN_BENCH_ROUNDS: String(quick ? 2 : 5) },
+      encoding: 'utf8', maxBuffer: 1 << 26,
+    });
+    if (r.status !== 0) throw new Error(r.stderr);
+    const { mbps } = JSON.parse(r.stdout);
+    console.log(`  ${threads} threads: ${mbps.toFixed(1)} MB/s, ${(mbps / syncMbps).toFixed(2)}x the synchronous throughput`);
+  }
+}
+
+// Peak resident memory while checking the largest files, above the process's baseline.
+{
+  const largest = [...files].sort((a, b) => b.buf.length - a.buf.length).slice(0, quick ? 2 : 5);
+  console.log('\npeak resident memory while checking a file, above the baseline:');
+  for (const f of largest) {
+    const r = spawnSync(process.execPath, [self, buildDir], {
+      env: { ...process.env, QUERN_BENCH_CHILD: 'memory', QUERN_BENCH_FILE: f.abs }, encoding: 'utf8',
+    });
+    if (r.status !== 0) throw new Error(r.stderr);
+    const { bytes, growthKiB } = JSON.parse(r.stdout);
+    console.log(`  ${f.path} (${(bytes / 1e6).toFixed(1)} MB): +${(growthKiB / 1024).toFixed(1)} MiB, ` +
+      `${(growthKiB * 1024 / bytes).toFixed(1)}x the file's size`);
+  }
+}
