@@ -10,11 +10,17 @@ set(QUERN_JEMALLOC_VERSION 5.3.0-1)
 set(_jem_root ${CMAKE_BINARY_DIR}/_deps/jemalloc)
 set(_jem_lib ${_jem_root}/install/lib/libjemalloc_pic.a)
 
+# A cross build configures jemalloc for the target (the toolchain file names the triple).
+set(_jem_host)
+if(CMAKE_CROSSCOMPILING)
+  set(_jem_host --host=${QUERN_CROSS_TRIPLE} CC=${CMAKE_C_COMPILER})
+endif()
+
 ExternalProject_Add(jemalloc_build
   PREFIX ${_jem_root}
   DOWNLOAD_COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-jemalloc ${QUERN_JEMALLOC_VERSION} ${_jem_root}/src/jemalloc_build
   CONFIGURE_COMMAND <SOURCE_DIR>/configure --with-jemalloc-prefix=_rjem_ --disable-initial-exec-tls
-    --disable-cxx --disable-shared --enable-static --prefix=${_jem_root}/install
+    --disable-cxx --disable-shared --enable-static --prefix=${_jem_root}/install ${_jem_host}
     CFLAGS=-O2\ -fPIC
   BUILD_COMMAND make -j build_lib_static
   INSTALL_COMMAND make install_include install_lib_static

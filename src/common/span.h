@@ -8,6 +8,7 @@ namespace quern {
 /// A byte position in a source map's address space. 0 never names a character: the first file
 /// of a map starts at 1.
 using SourcePos = uint32_t;
+static_assert(sizeof(SourcePos) == 4, "positions are 32-bit on every target");
 
 /// A half-open range of source positions [lo, hi). (0, 0) marks a node with no text of its own.
 struct Span {

@@ -32,6 +32,7 @@ inline constexpr size_t kTokenKindCount = 0
 #undef QN_WORD
     ;
 static_assert(kTokenKindCount == 165);
+static_assert(sizeof(TokenKind) == 1, "token kinds are one byte on every target");
 static_assert(static_cast<int>(TokenKind::JSXTagEnd) == 63);
 static_assert(static_cast<int>(TokenKind::Identifier) == 75);
 static_assert(static_cast<int>(TokenKind::ModuleKw) == 114);
