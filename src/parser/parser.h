@@ -146,16 +146,25 @@ class ListBuilder {
   static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 8);
 
  public:
-  explicit ListBuilder(ScratchStack& stack) : stack_(stack) {
-    stack_.align();
-    mark_ = stack_.size();
-  }
+  explicit ListBuilder(ScratchStack& stack)
+      : stack_(stack), base_(stack.size()), mark_(stack.size()) {}
   explicit ListBuilder(Parser& p);
   ListBuilder(const ListBuilder&) = delete;
   ListBuilder& operator=(const ListBuilder&) = delete;
-  ~ListBuilder() { stack_.truncate(mark_); }
+  // Back to the size before this list and its alignment padding, so that an outer list of
+  // elements whose size is no multiple of 8 goes on right after its last element. An empty
+  // builder has taken nothing.
+  ~ListBuilder() {
+    if (size_ != 0) stack_.truncate(base_);
+  }
 
   void push(const T& value) {
+    if (size_ == 0) {
+      // The list starts here, 8-aligned, above whatever the stack holds now.
+      base_ = stack_.size();
+      stack_.align();
+      mark_ = stack_.size();
+    }
     QN_ASSERT(stack_.size() == mark_ + size_ * sizeof(T), "list builders used out of order");
     std::memcpy(static_cast<void*>(stack_.grow_by(sizeof(T))), &value, sizeof(T));
     size_++;
@@ -167,26 +176,26 @@ class ListBuilder {
   T& back() const { return data()[size_ - 1]; }
   void pop() {
     size_--;
-    stack_.truncate(mark_ + size_ * sizeof(T));
+    stack_.truncate(size_ == 0 ? base_ : mark_ + size_ * sizeof(T));
   }
   T* begin() const { return data(); }
   T* end() const { return data() + size_; }
   /// The elements as an arena list; the builder is empty afterwards.
   List<T> finish(Arena& arena) {
     List<T> out;
-    if (size_ != 0) {
-      out.data = arena.alloc_array<T>(size_);
-      std::memcpy(static_cast<void*>(out.data), data(), size_ * sizeof(T));
-      out.size = static_cast<uint32_t>(size_);
-    }
+    if (size_ == 0) return out;
+    out.data = arena.alloc_array<T>(size_);
+    std::memcpy(static_cast<void*>(out.data), data(), size_ * sizeof(T));
+    out.size = static_cast<uint32_t>(size_);
     size_ = 0;
-    stack_.truncate(mark_);
+    stack_.truncate(base_);
     return out;
   }
 
  private:
   ScratchStack& stack_;
-  size_t mark_ = 0;
+  size_t base_;  // the stack's size before this list
+  size_t mark_;  // where the elements start
   size_t size_ = 0;
 };
 

@@ -264,5 +264,29 @@ TEST(Lists, BuildersNestAndFreezeIntoTheArena) {
   EXPECT_EQ(t->scratch.size() % 8, 0u);
 }
 
+TEST(Lists, OuterListsOfOddSizedElementsSurviveInnerLists) {
+  // 12-byte elements: an inner list's alignment padding must not stay between them
+  struct Odd {
+    uint32_t a, b, c;
+  };
+  TestParser t("");
+  ListBuilder<Odd> outer(t.p());
+  ListBuilder<uint64_t> early(t.p());  // made before the outer list grows, used after
+  for (uint32_t i = 0; i < 5; i++) {
+    outer.push(Odd{i, i, i});
+    ListBuilder<uint64_t> inner(t.p());
+    inner.push(i);
+    (void)inner.finish(t->arena());
+    ListBuilder<uint64_t> unused(t.p());
+  }
+  EXPECT_TRUE(early.finish(t->arena()).empty());
+  outer.push(Odd{9, 9, 9});
+  List<Odd> list = outer.finish(t->arena());
+  ASSERT_EQ(list.size, 6u);
+  EXPECT_EQ(list[4].c, 4u);
+  EXPECT_EQ(list[5].a, 9u);
+  EXPECT_EQ(t->scratch.size(), 0u);
+}
+
 }  // namespace
 }  // namespace quern::testing
