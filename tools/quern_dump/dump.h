@@ -28,6 +28,9 @@ int ast_command(const Input& input);
 /// `quern-dump errors FILE`: "ok" or the fatal error, then the recorded errors, one per line.
 int errors_command(const Input& input);
 
+/// `quern-dump check FILE`: "true" or "false", as the check driver answers.
+int check_command(const Input& input);
+
 /// One line of `tokens` (without the newline).
 std::string format_token(const Token& token, const TokenValue& value);
 

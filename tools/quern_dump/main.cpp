@@ -4,6 +4,7 @@
 //   quern-dump tokens FILE   one token per line: kind, span, " nl" after a line break, value
 //   quern-dump ast FILE      the parsed Program's rendering on one line, or "fatal: " and the error
 //   quern-dump errors FILE   "ok" or "fatal: " and the error, then each recorded error
+//   quern-dump check FILE    "true" or "false", the check's answer
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,7 @@ constexpr Command kCommands[] = {
     {"tokens", tokens_command, "the tokens of the ordinary lexer, one per line"},
     {"ast", ast_command, "the parsed program's rendering on one line, or the fatal error"},
     {"errors", errors_command, "ok or the fatal error, then each recorded error"},
+    {"check", check_command, "true or false: whether the file needs the React Compiler"},
 };
 
 int usage() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ast/ops.h"
+#include "check/check.h"
 #include "common/arena.h"
 #include "dump.h"
 #include "parser/parse.h"
@@ -54,6 +55,10 @@ int ast_command(const Input& input) {
 int errors_command(const Input& input) {
   Arena arena;
   return print(format_errors(parse_file(arena, *input.file)));
+}
+
+int check_command(const Input& input) {
+  return print(parse_and_check(input.file->src) ? "true\n" : "false\n");
 }
 
 }  // namespace quern::dump
