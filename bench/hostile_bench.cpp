@@ -1,6 +1,9 @@
 // Inputs that make a literal reading of the grammar's speculative attempts take exponential or
-// polynomial time, and nesting deeper than any stack. Each family is parsed at n, 2n, 4n and 8n;
-// the table shows the time and time(2n)/time(n), which stays near 2 for linear work.
+// polynomial time, and nesting deeper than any stack. Each family is parsed at n, 2n, 4n and 8n
+// (the speculation families nest, so their sizes stay within what the stack allows; the nesting
+// families go far beyond it and must end in a fatal error quickly). The table shows the time and
+// time(2n)/time(n), which stays near 2 for linear work; a family stops growing once a parse takes
+// more than two seconds.
 //
 //   hostile_bench [FAMILY]    (a substring of the family names; all by default)
 #include <chrono>
@@ -32,31 +35,31 @@ struct Family {
 const std::vector<Family>& families() {
   static const std::vector<Family> f = {
       // an arrow attempt in a conditional branch whose body holds the next one
-      {"cond-arrow: x = c ? (a) : T => c ? (a) : T => ... 0", 2000,
+      {"cond-arrow: x = c ? (a) : T => c ? (a) : T => ... 0", 50,
        [](int n) { return "x = " + repeat("c ? (a) : T => ", n) + "0;"; }},
-      {"type-args-in-calls: f<{ [f<{ [k]: 0 }>()]: 0 }>()", 1000,
+      {"type-args-in-calls: f<{ [f<{ [k]: 0 }>()]: 0 }>()", 50,
        [](int n) { return repeat("f<{ [", n) + "k" + repeat("]: 0 }>()", n) + ";"; }},
-      {"angle-chain: a<a<a<...", 20000, [](int n) { return repeat("a<", n) + "a;"; }},
-      {"angle-chain-closed: a<a<a<...>>>", 5000,
+      {"angle-chain: a<a<a<...", 100, [](int n) { return repeat("a<", n) + "a;"; }},
+      {"angle-chain-closed: a<a<a<...>>>", 100,
        [](int n) { return repeat("a<", n) + "a" + repeat(">", n) + ";"; }},
-      {"annotated-arrow-items: (a, b: T => 1, c: T => 1, ...)", 2000,
+      {"annotated-arrow-items: (a, b: T => 1, c: T => 1, ...)", 250,
        [](int n) { return "(a" + repeat(", b: T => 1", n) + ");"; }},
-      {"infer-extends: A extends infer U extends (...) ? X : Y", 500,
+      {"infer-extends: A extends infer U extends (...) ? X : Y", 50,
        [](int n) {
          return "type T = " + repeat("A extends infer U extends (", n) + "B" +
                 repeat(") ? X : Y", n) + ";";
        }},
-      {"async-generic-defaults: async <T>(a = async <T>(a = ...)) without =>", 500,
+      {"async-generic-defaults: async <T>(a = async <T>(a = ...)) without =>", 50,
        [](int n) { return repeat("async <T>(a = ", n) + "0" + repeat(")", n) + ";"; }},
-      {"destructured-defaults-in-fn-types: ({ a = ({ a = ... }) => 0 }) => 0", 500,
+      {"destructured-defaults-in-fn-types: ({ a = ({ a = ... }) => 0 }) => 0", 50,
        [](int n) {
          return "let x: " + repeat("({ a = ", n) + "0" + repeat(" }) => 0", n) + ";";
        }},
-      {"async-calls: async(async(async(...)))", 2000,
+      {"async-calls: async(async(async(...)))", 50,
        [](int n) { return repeat("async(", n) + "x" + repeat(")", n) + ";"; }},
-      {"paren-arrows: ((((a) => a) => a) ...", 2000,
+      {"paren-arrows: ((((a) => a) => a) ...", 50,
        [](int n) { return repeat("(", n) + "a" + repeat(") => a", n) + ";"; }},
-      {"generic-arrows: <T>(<T>(...", 1000,
+      {"generic-arrows: <T>(<T>(...", 50,
        [](int n) { return repeat("<T>(", n) + "x" + repeat(")", n) + ";"; }},
       {"deep-parens: ((((...", 100000, [](int n) { return repeat("(", n) + "a" + repeat(")", n); }},
       {"deep-arrays: [[[[...", 100000, [](int n) { return repeat("[", n) + repeat("]", n); }},
@@ -108,13 +111,14 @@ int main(int argc, char** argv) {
       std::string text = f.make(n);
       bool fatal = false;
       double best = 1e300;
-      for (int r = 0; r < 3; r++) best = std::min(best, parse_ms(text, fatal));
+      for (int r = 0; r < 3 && (r == 0 || best < 500); r++) best = std::min(best, parse_ms(text, fatal));
       char ratio[16] = "";
       if (prev > 0) std::snprintf(ratio, sizeof ratio, "%.2f", best / prev);
       std::printf("%-72s %8d %10.2f %8s %s\n", k == 0 ? f.name : "", n, best, ratio,
                   fatal ? "fatal" : "parsed");
       std::fflush(stdout);
       prev = best;
+      if (best > 2000) break;
     }
   }
   return 0;

@@ -82,6 +82,7 @@ struct Checkpoint {
   PeekSlot peeked;
   Span prev_span;
   Token current;
+  uint64_t tokens_read = 0;  // the parse's count of tokens read from the lexer then
 };
 
 /// The per-function-body part of the parser state, moved aside while a nested body is parsed.
@@ -315,7 +316,9 @@ class Parser {
   uintptr_t stack_limit_ = 0;
   /// Set once the input nested too deep or speculation ran out of budget: every guard fails.
   bool aborted_ = false;
-  /// Bytes re-read by rolled-back attempts so far, and how many the parse may spend.
+  /// Tokens read from the lexer so far; tokens read again after rollbacks so far, and how many
+  /// the parse may spend (replays of memoised work read nothing and cost nothing).
+  uint64_t tokens_read_ = 0;
   uint64_t speculation_spent_ = 0;
   uint64_t speculation_budget_ = 0;
   /// Module mode was entered: no context restore may drop InModule and Strict again.

@@ -51,8 +51,8 @@ Parser::Parser(Arena& arena, const SourceFile& file, SyntaxOptions syntax, Targe
   prev_span = {start, start};
   current = Token{start, start, TokenKind::EndOfFile, false};
   stack_limit_ = thread_stack_limit();
-  // Rolled-back attempts may re-read the text many times over; real code stays far below this.
-  speculation_budget_ = 64 * static_cast<uint64_t>(file.src.size()) + (1u << 20);
+  // Rolled-back attempts may read tokens again many times over; real code stays far below this.
+  speculation_budget_ = 32 * static_cast<uint64_t>(file.src.size()) + (1u << 20);
   bump();
   // The first bump leaves prev_span at the file start.
   prev_span = {start, start};
@@ -61,6 +61,7 @@ Parser::Parser(Arena& arena, const SourceFile& file, SyntaxOptions syntax, Targe
 // ---- Tokens ------------------------------------------------------------------------------------
 
 Token Parser::read_token() {
+  tokens_read_++;
   if (std::optional<Token> t = lexer.next_token()) return *t;
   return Token{current.hi, current.hi, TokenKind::EndOfFile, true};
 }
@@ -82,6 +83,7 @@ TokenKind Parser::peek_kind() {
   if (peeked.full) return peeked.token.kind;
   peeked.before = lexer.mark();
   TokenValue current_value = lexer.state.token_value;
+  tokens_read_++;
   std::optional<Token> t = lexer.next_token();
   if (!t) {
     // The slot stays empty; a later peek or bump asks the lexer again and finds the end again.
