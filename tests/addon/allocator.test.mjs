@@ -19,7 +19,8 @@ function arenaStats(call) {
   return Object.values(json.jemalloc['stats.arenas'])[0];
 }
 
-test('allocations made inside the module are served by jemalloc', () => {
+// The sanitizer build of the module allocates through the sanitizer runtime instead.
+test('allocations made inside the module are served by jemalloc', { skip: process.env.QUERN_ADDON_SANITIZED === '1' }, () => {
   const idle = arenaStats(false);
   const busy = arenaStats(true);
   assert.ok(busy.large.nmalloc > idle.large.nmalloc, 'the text and the arena are large allocations');
