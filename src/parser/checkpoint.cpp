@@ -11,14 +11,12 @@ Checkpoint Parser::save_checkpoint() {
   if (peeked.full) cp.peeked.value = clone_token_value(lexer.arena, peeked.value);
   cp.prev_span = prev_span;
   cp.current = current;
-  cp.tokens_read = tokens_read_;
   return cp;
 }
 
 void Parser::restore_checkpoint(Checkpoint& cp) {
-  // What the attempt read is read again after the rollback: count it against the budget.
-  speculation_spent_ += tokens_read_ - cp.tokens_read;
-  if (speculation_spent_ > speculation_budget_) aborted_ = true;
+  // Only rollbacks make the parse read tokens again, so the budget is checked here.
+  if (tokens_read_ > token_budget_) aborted_ = true;
   lexer.restore_lexer_checkpoint(cp.lexer);
   lexer.ctx |= sticky_ctx();
   current = cp.current;

@@ -82,7 +82,6 @@ struct Checkpoint {
   PeekSlot peeked;
   Span prev_span;
   Token current;
-  uint64_t tokens_read = 0;  // the parse's count of tokens read from the lexer then
 };
 
 /// The per-function-body part of the parser state, moved aside while a nested body is parsed.
@@ -316,11 +315,10 @@ class Parser {
   uintptr_t stack_limit_ = 0;
   /// Set once the input nested too deep or speculation ran out of budget: every guard fails.
   bool aborted_ = false;
-  /// Tokens read from the lexer so far; tokens read again after rollbacks so far, and how many
-  /// the parse may spend (replays of memoised work read nothing and cost nothing).
+  /// Tokens read from the lexer so far, and how many the parse may read in all: the text once,
+  /// and again as often as rolled-back attempts make it (replays of memoised work read nothing).
   uint64_t tokens_read_ = 0;
-  uint64_t speculation_spent_ = 0;
-  uint64_t speculation_budget_ = 0;
+  uint64_t token_budget_ = 0;
   /// Module mode was entered: no context restore may drop InModule and Strict again.
   bool module_mode_ = false;
   /// Failed attempts: (tag, position, context word) triples, open addressing; lazily allocated.

@@ -51,8 +51,9 @@ Parser::Parser(Arena& arena, const SourceFile& file, SyntaxOptions syntax, Targe
   prev_span = {start, start};
   current = Token{start, start, TokenKind::EndOfFile, false};
   stack_limit_ = thread_stack_limit();
-  // Rolled-back attempts may read tokens again many times over; real code stays far below this.
-  speculation_budget_ = 32 * static_cast<uint64_t>(file.src.size()) + (1u << 20);
+  // A text has at most one token per byte. Rolled-back attempts read some tokens again; real
+  // code stays far below this.
+  token_budget_ = 32 * static_cast<uint64_t>(file.src.size()) + (1u << 20);
   bump();
   // The first bump leaves prev_span at the file start.
   prev_span = {start, start};
