@@ -58,6 +58,11 @@ void Parser::jsx_reread_content() {
 
 void Parser::jsx_extend_name(SourcePos start) {
   discard_peek();
+  // Whether the word was written with an escape, from its text: the flag the lexer set when it
+  // read the word does not survive a rolled-back attempt that read further (as the generic arrow
+  // attempt at the "<" before the name does). The suffix's escapes add to it.
+  std::string_view word = lexer.input.slice(current.lo, current.hi);
+  lexer.token_flags = word.find('\\') != std::string_view::npos ? token_flags::Escaped : 0;
   set_current(lexer.extend_jsx_name(start));
 }
 
@@ -76,6 +81,22 @@ Expr Parser::jsx_to_expr(JsxNode node) {
 
 Result<Parser::JsxNode> Parser::parse_jsx_element_or_fragment(SourcePos start, bool in_expression) {
   QN_PARSE_GUARD();
+  // In TypeScript every element in operand position is first tried as a generic arrow's type
+  // parameters, and each such attempt parses the first child as an operand: the children of
+  // nested elements are parsed again by every enclosing attempt.
+  const AttemptTag& tag = kReuseJsx[in_expression ? 1 : 0];
+  if (std::optional<Expr> done = paren_reuse_lookup(tag)) {
+    return done->kind == Expr::Kind::JSXElement ? JsxNode{.element = done->as_JSXElement()}
+                                                : JsxNode{.fragment = done->as_JSXFragment()};
+  }
+  ParenReuseMark mark = paren_reuse_begin(tag);
+  JsxNode node = QN_TRY(parse_jsx_element_or_fragment_uncached(start, in_expression));
+  paren_reuse_end(mark, jsx_to_expr(node));
+  return node;
+}
+
+Result<Parser::JsxNode> Parser::parse_jsx_element_or_fragment_uncached(SourcePos start,
+                                                                       bool in_expression) {
   QN_TRY(expect_token(K::LAngle));
   if (jsx_at_rangle_token()) jsx_rescan_tag();
 

@@ -58,9 +58,13 @@ std::optional<Expr> Parser::paren_reuse_lookup(const AttemptTag& tag) {
   Checkpoint end = entry.end;
   end.lexer.state.token_value = clone_token_value(arena(), entry.end.lexer.state.token_value);
   if (end.peeked.full) end.peeked.value = clone_token_value(arena(), entry.end.peeked.value);
+  // A move forward over text that is not read again: no rollback, nothing spent.
   ContextFlags ctx_now = lexer.ctx;
-  restore_checkpoint(end);
-  lexer.ctx = ctx_now;
+  lexer.restore_lexer_checkpoint(end.lexer);
+  restore_ctx(ctx_now);
+  current = end.current;
+  peeked = end.peeked;
+  prev_span = end.prev_span;
   state.arrow_start = entry.arrow_start;
   lexer.token_flags = entry.token_flags;
   // A second reading pushes the held-back lexer errors of its tokens a second time.
@@ -529,12 +533,13 @@ std::optional<Expr> Parser::try_parse_generic_arrow() {
   if (tp.ok()) {
     Result<Expr> e = parse_assignment_expr();
     if (e.ok() && is_arrow_expr(e.value())) {
-      ArrowExpr* arrow = e.value().as_Arrow();
+      // A new node: the arrow may be a finished parse kept for reuse, which must not change.
+      ArrowExpr* arrow = alloc(ArrowExpr(*e.value().as_Arrow()));
       arrow->type_params = tp.value();
       arrow->span.lo = tp.value()->span.lo;
       attempt.commit();
-      paren_reuse_end(mark, e.value());
-      return e.value();
+      paren_reuse_end(mark, Expr::Arrow(arrow));
+      return Expr::Arrow(arrow);
     }
   }
   attempt.rollback();

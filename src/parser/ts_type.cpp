@@ -31,8 +31,15 @@ Result<TsType> Parser::parse_type(SourcePos start) {
 
   TypeMemoKey key{current.lo, start, lexer.ctx, current.kind,
                   peeked.full ? peeked.token.kind : TokenKind::NoToken};
-  if (auto it = type_memo_index_.find(key); it != type_memo_index_.end()) {
-    return replay_type_memo(type_memo_[it->second]);
+  // A read at a position where none was noted is a first one: it is only noted. Any other read
+  // is remembered (a read under another context word at a noted position is remembered on its
+  // first time, which costs an entry but no repetition).
+  size_t bit = key.pos - lexer.input.start_pos;
+  bool noted =
+      !type_memo_positions_.empty() && (type_memo_positions_[bit / 64] >> (bit % 64) & 1) != 0;
+  if (noted && !type_memo_slots_.empty()) {
+    TypeMemoSlot& slot = type_memo_slot(key);
+    if (slot.entry != nullptr) return replay_type_memo(*slot.entry);
   }
 
   std::vector<Error*>& errors = lexer.errors.errors;
@@ -46,6 +53,13 @@ Result<TsType> Parser::parse_type(SourcePos start) {
 
   SourcePos reached = peeked.full ? peeked.token.lo : current.lo;
   if (reached < key.pos + kTypeMemoMinBytes || guard_tripped()) return r;
+  if (!noted) {
+    if (type_memo_positions_.empty()) {
+      type_memo_positions_.assign((lexer.input.end_pos - lexer.input.start_pos) / 64 + 1, 0);
+    }
+    type_memo_positions_[bit / 64] |= uint64_t(1) << (bit % 64);
+    return r;
+  }
   // Held-back errors moved onto the list in between, or a rescan forgot what was recorded
   // before the read: the deltas no longer tell what the read recorded.
   if (errors.size() < errors_base || held.size() < held_base) return r;
@@ -54,35 +68,71 @@ Result<TsType> Parser::parse_type(SourcePos start) {
     return r;
   }
 
-  TypeMemoEntry e;
-  e.error = r.ok() ? nullptr : r.error();
-  if (r.ok()) e.type = r.value();
-  e.end = save_checkpoint();
-  e.error_count = static_cast<uint32_t>(errors.size() - errors_base);
-  e.module_error_count = static_cast<uint32_t>(held.size() - held_base);
-  if (e.error_count != 0) {
-    e.errors = arena().alloc_array<Error*>(e.error_count);
-    std::copy(errors.begin() + errors_base, errors.end(), e.errors);
+  TypeMemoEntry* e = alloc(TypeMemoEntry{});
+  e->error = r.ok() ? nullptr : r.error();
+  if (r.ok()) e->type = r.value();
+  Checkpoint end = save_checkpoint();
+  e->lexer = end.lexer;
+  e->current = end.current;
+  e->prev_span = end.prev_span;
+  if (end.peeked.full) e->peeked = alloc(end.peeked);
+  e->error_count = static_cast<uint32_t>(errors.size() - errors_base);
+  e->module_error_count = static_cast<uint32_t>(held.size() - held_base);
+  if (e->error_count != 0) {
+    e->errors = arena().alloc_array<Error*>(e->error_count);
+    std::copy(errors.begin() + errors_base, errors.end(), e->errors);
   }
-  if (e.module_error_count != 0) {
-    e.module_errors = arena().alloc_array<Error*>(e.module_error_count);
-    std::copy(held.begin() + held_base, held.end(), e.module_errors);
+  if (e->module_error_count != 0) {
+    e->module_errors = arena().alloc_array<Error*>(e->module_error_count);
+    std::copy(held.begin() + held_base, held.end(), e->module_errors);
   }
-  e.errors_base = static_cast<uint32_t>(errors_base);
-  e.module_errors_base = static_cast<uint32_t>(held_base);
-  e.arrow_start = state.arrow_start;
-  e.arrow_start_changed = state.arrow_start != arrow_start;
-  e.sets_module_syntax = state.module_syntax_seen && !module_syntax_seen;
-  e.token_flags = lexer.token_flags;
-  type_memo_index_.emplace(key, static_cast<uint32_t>(type_memo_.size()));
-  type_memo_.push_back(e);
+  e->errors_base = static_cast<uint32_t>(errors_base);
+  e->module_errors_base = static_cast<uint32_t>(held_base);
+  e->arrow_start = state.arrow_start;
+  e->arrow_start_changed = state.arrow_start != arrow_start;
+  e->sets_module_syntax = state.module_syntax_seen && !module_syntax_seen;
+  e->token_flags = lexer.token_flags;
+  TypeMemoSlot& slot = type_memo_slot(key);
+  if (slot.key.pos == 0) {
+    slot.key = key;
+    type_memo_used_++;
+  }
+  slot.entry = e;
   return r;
+}
+
+Parser::TypeMemoSlot& Parser::type_memo_slot(const TypeMemoKey& key) {
+  if ((type_memo_used_ + 1) * 4 > type_memo_slots_.size() * 3) {
+    std::vector<TypeMemoSlot> old = std::move(type_memo_slots_);
+    type_memo_slots_.assign(old.empty() ? 256 : old.size() * 2, TypeMemoSlot{});
+    for (const TypeMemoSlot& o : old) {
+      if (o.key.pos != 0) type_memo_slot(o.key) = o;
+    }
+  }
+  // splitmix64 over the key's two words
+  uint64_t h = (uint64_t(key.pos) << 32 | key.ctx) ^
+               (uint64_t(key.start) << 16 | uint64_t(code(key.current)) << 8 | code(key.peeked)) *
+                   0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  h ^= h >> 31;
+  size_t mask = type_memo_slots_.size() - 1;
+  for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
+    TypeMemoSlot& slot = type_memo_slots_[i];
+    if (slot.key.pos == 0 || slot.key == key) return slot;
+  }
 }
 
 Result<TsType> Parser::replay_type_memo(const TypeMemoEntry& entry) {
   std::vector<Error*>& errors = lexer.errors.errors;
   std::vector<Error*>& held = lexer.errors.module_only_errors;
-  Checkpoint cp = entry.end;
+  // A checkpoint of now, so that the rollback accounting sees no token read again (a replay
+  // reads none), with the state the read left in place of the current one.
+  Checkpoint cp = save_checkpoint();
+  cp.lexer = entry.lexer;
+  cp.current = entry.current;
+  cp.prev_span = entry.prev_span;
+  cp.peeked = entry.peeked != nullptr ? *entry.peeked : PeekSlot{};
   // The context word is the key's; only the position moves.
   cp.lexer.ctx = lexer.ctx;
   cp.lexer.state.token_value = clone_token_value(arena(), cp.lexer.state.token_value);

@@ -360,6 +360,9 @@ TEST(TsType, FormsAndPrecedence) {
       {"keyof T[]", "keyof T[]"},
       {"keyof readonly T[]", "keyof readonly T[]"},
       {"readonly string[]", "readonly string[]"},
+      // an escaped word is no keyword, yet still the modifier that marks an indexed access
+      {"\\u0072eadonly T[K]", "ro:T[K]"},
+      {"\\u0072eadonly T[]", "T[]"},
       {"unique symbol", "unique symbol"},
       {"T[][]", "T[][]"},
       {"A[K][L]", "A[K][L]"},
@@ -995,47 +998,46 @@ TEST(TsTypeMemo, MatchesTheLiteralReading) {
 }
 
 TEST(TsTypeMemo, ReplayLeavesTheParserWhereTheReadDid) {
+  // The first read is noted, the second remembered, the third replayed.
   TestParser t(": { a: Array<Map<K, V>>; b: (x: T) => U } | C rest");
-  std::string first;
-  Span end_first;
-  size_t errors_first = 0;
-  TsType type_first;
-  for (int round = 0; round < 2; round++) {
+  std::string shapes[3];
+  Span ends[3];
+  void* types[3] = {};
+  for (int round = 0; round < 3; round++) {
     Speculation attempt(t.p());
     Result<TsTypeAnn*> ann = t->parse_type_annotation(true, t->current.lo);
     ASSERT_TRUE(ann.ok());
-    if (round == 0) {
-      first = shape_of(ann.value()->type_ann);
-      end_first = t->current.span();
-      type_first = ann.value()->type_ann;
-    } else {
-      EXPECT_EQ(shape_of(ann.value()->type_ann), first);
-      EXPECT_EQ(t->current.span(), end_first);
-      // The second read is the first one, given again.
-      EXPECT_EQ(ann.value()->type_ann.ptr, type_first.ptr);
-    }
+    shapes[round] = shape_of(ann.value()->type_ann);
+    ends[round] = t->current.span();
+    types[round] = ann.value()->type_ann.ptr;
     EXPECT_TRUE(t->has_ctx(ctx::MuteErrors));
-    errors_first = t->lexer.errors.errors.size();
+    EXPECT_TRUE(t->lexer.errors.errors.empty());
     attempt.rollback();
   }
-  EXPECT_EQ(first, "({2 members} | C)");
-  EXPECT_EQ(errors_first, 0u);
+  for (int round = 0; round < 3; round++) {
+    EXPECT_EQ(shapes[round], "({2 members} | C)");
+    EXPECT_EQ(ends[round], ends[0]);
+  }
+  EXPECT_NE(types[1], types[0]);
+  EXPECT_EQ(types[2], types[1]);
   EXPECT_FALSE(t->has_ctx(ctx::MuteErrors));
+  EXPECT_TRUE(t->is(TokenKind::Colon));
 }
 
 TEST(TsTypeMemo, ReplayRecordsTheHeldBackErrorsAgain) {
-  // Read twice, as a rolled-back attempt and its repetition would. The legacy octal literal holds
+  // Read three times, as rolled-back attempts and their repetition would (the third reading is a
+  // replay). The legacy octal literal holds
   // back a strict-mode error each time it is lexed (twice per reading: the mapped-type lookahead
   // reads it too), with or without the memo.
   for (bool memo : {true, false}) {
     TestParser t(": { [010]: Array<Map<K, V>> } | Array<Map<K, V>>");
     t->set_type_memo(memo);
-    for (int round = 0; round < 2; round++) {
+    for (int round = 0; round < 3; round++) {
       Speculation attempt(t.p());
       ASSERT_TRUE(t->parse_type_annotation(true, t->current.lo).ok());
       attempt.rollback();
     }
-    EXPECT_EQ(t->lexer.errors.module_only_errors.size(), 4u) << memo;
+    EXPECT_EQ(t->lexer.errors.module_only_errors.size(), 6u) << memo;
   }
 }
 
