@@ -85,14 +85,17 @@ Result<Parser::JsxNode> Parser::parse_jsx_element_or_fragment(SourcePos start, b
   // parameters, and each such attempt parses the first child as an operand: the children of
   // nested elements are parsed again by every enclosing attempt.
   const AttemptTag& tag = kReuseJsx[in_expression ? 1 : 0];
-  if (std::optional<Expr> done = paren_reuse_lookup(tag)) {
-    return done->kind == Expr::Kind::JSXElement ? JsxNode{.element = done->as_JSXElement()}
-                                                : JsxNode{.fragment = done->as_JSXFragment()};
+  ParenReuseHit done = paren_reuse_lookup(tag);
+  if (done.found) {
+    if (done.error != nullptr) return Failure{done.error};
+    return done.expr.kind == Expr::Kind::JSXElement
+               ? JsxNode{.element = done.expr.as_JSXElement()}
+               : JsxNode{.fragment = done.expr.as_JSXFragment()};
   }
   ParenReuseMark mark = paren_reuse_begin(tag);
-  JsxNode node = QN_TRY(parse_jsx_element_or_fragment_uncached(start, in_expression));
-  paren_reuse_end(mark, jsx_to_expr(node));
-  return node;
+  Result<JsxNode> r = parse_jsx_element_or_fragment_uncached(start, in_expression);
+  paren_reuse_end(mark, r.ok() ? jsx_to_expr(r.value()) : Expr{}, r.error());
+  return r;
 }
 
 Result<Parser::JsxNode> Parser::parse_jsx_element_or_fragment_uncached(SourcePos start,

@@ -48,10 +48,10 @@ bool Parser::arrow_params_are_simple(List<Pat> params) {
 
 // ---- Reuse of finished parses ------------------------------------------------------------------
 
-std::optional<Expr> Parser::paren_reuse_lookup(const AttemptTag& tag) {
-  if (paren_reuse_.empty() || !has_ctx(ctx::MuteErrors)) return std::nullopt;
+Parser::ParenReuseHit Parser::paren_reuse_lookup(const AttemptTag& tag) {
+  if (paren_reuse_.empty() || !has_ctx(ctx::MuteErrors)) return {};
   auto it = paren_reuse_.find(ParenReuseKey{&tag, current.lo, lexer.ctx});
-  if (it == paren_reuse_.end()) return std::nullopt;
+  if (it == paren_reuse_.end()) return {};
   const ParenReuseEntry& entry = *it->second;
   // The end state is restored from a copy, so that a token value holding an error is never
   // shared between two readings.
@@ -72,7 +72,9 @@ std::optional<Expr> Parser::paren_reuse_lookup(const AttemptTag& tag) {
   for (Error* e : entry.held) {
     lexer.errors.module_only_errors.push_back(clone_error_box(arena(), *e));
   }
-  return entry.expr;
+  if (entry.error != nullptr)
+    return {.found = true, .error = clone_error_box(arena(), *entry.error)};
+  return {.found = true, .expr = entry.expr};
 }
 
 Parser::ParenReuseMark Parser::paren_reuse_begin(const AttemptTag& tag) {
@@ -92,7 +94,7 @@ Parser::ParenReuseMark Parser::paren_reuse_begin(const AttemptTag& tag) {
   return m;
 }
 
-void Parser::paren_reuse_end(const ParenReuseMark& m, const Expr& result) {
+void Parser::paren_reuse_end(const ParenReuseMark& m, const Expr& result, Error* error) {
   if (!m.enabled || guard_tripped() || lexer.ctx != m.ctx) return;
   const ErrorLists& lists = lexer.errors;
   // The lists must have only grown at their ends (no move of the held-back errors, no rewind
@@ -102,6 +104,7 @@ void Parser::paren_reuse_end(const ParenReuseMark& m, const Expr& result) {
   if (m.held && lists.module_only_errors[m.held - 1] != m.last_held) return;
   auto* entry = alloc(ParenReuseEntry{});
   entry->expr = result;
+  entry->error = error;
   entry->end = save_checkpoint();
   entry->arrow_start = state.arrow_start;
   entry->token_flags = lexer.token_flags;
@@ -124,11 +127,12 @@ void Parser::paren_reuse_end(const ParenReuseMark& m, const Expr& result) {
 Result<Expr> Parser::parse_paren_or_arrow(bool can_be_arrow, std::optional<Span> async_span) {
   QN_PARSE_GUARD();
   const AttemptTag& tag = kReuseParen[(async_span ? 2 : 0) + (can_be_arrow ? 1 : 0)];
-  if (std::optional<Expr> done = paren_reuse_lookup(tag)) return *done;
+  ParenReuseHit done = paren_reuse_lookup(tag);
+  if (done.found) return done.error ? Result<Expr>(Failure{done.error}) : Result<Expr>(done.expr);
   ParenReuseMark mark = paren_reuse_begin(tag);
-  Expr e = QN_TRY(parse_paren_or_arrow_uncached(can_be_arrow, async_span));
-  paren_reuse_end(mark, e);
-  return e;
+  Result<Expr> r = parse_paren_or_arrow_uncached(can_be_arrow, async_span);
+  paren_reuse_end(mark, r.ok() ? r.value() : Expr{}, r.error());
+  return r;
 }
 
 Result<Expr> Parser::parse_paren_or_arrow_uncached(bool can_be_arrow,
@@ -434,11 +438,17 @@ Result<Expr> Parser::parse_ident_or_arrow(Ident ident, bool can_be_arrow, bool w
   if (!can_be_arrow || current.had_line_break) return Expr::Ident(alloc(ident));
   if (!is(K::FatArrow) && !(was_async && is_word())) return Expr::Ident(alloc(ident));
   const AttemptTag& tag = kReuseIdentArrow[was_async ? 1 : 0];
-  if (std::optional<Expr> done = paren_reuse_lookup(tag)) return *done;
+  ParenReuseHit done = paren_reuse_lookup(tag);
+  if (done.found) return done.error ? Result<Expr>(Failure{done.error}) : Result<Expr>(done.expr);
   ParenReuseMark mark = paren_reuse_begin(tag);
-  Expr e = QN_TRY(parse_ident_arrow_uncached(ident, was_async));
-  if (is_arrow_expr(e)) paren_reuse_end(mark, e);
-  return e;
+  Result<Expr> r = parse_ident_arrow_uncached(ident, was_async);
+  // Only arrows: the other outcomes end at once.
+  if (!r.ok()) {
+    paren_reuse_end(mark, Expr{}, r.error());
+  } else if (is_arrow_expr(r.value())) {
+    paren_reuse_end(mark, r.value());
+  }
+  return r;
 }
 
 Result<Expr> Parser::parse_ident_arrow_uncached(Ident ident, bool was_async) {
@@ -520,7 +530,8 @@ Result<std::optional<Expr>> Parser::parse_async_expr(bool can_be_arrow) {
 
 std::optional<Expr> Parser::try_parse_generic_arrow() {
   if (!is_ts()) return std::nullopt;
-  if (std::optional<Expr> done = paren_reuse_lookup(kReuseGenericArrow)) return done;
+  // Only successes are kept: a failure is in the memo of failed attempts.
+  if (ParenReuseHit done = paren_reuse_lookup(kReuseGenericArrow); done.found) return done.expr;
   if (paren_attempt_failed_before(kGenericArrow)) return std::nullopt;
   SourcePos at = current.lo;
   ContextFlags at_ctx = lexer.ctx;
