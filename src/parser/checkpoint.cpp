@@ -11,6 +11,7 @@ Checkpoint Parser::save_checkpoint() {
   if (peeked.full) cp.peeked.value = clone_token_value(lexer.arena, peeked.value);
   cp.prev_span = prev_span;
   cp.current = current;
+  cp.token_flags = lexer.token_flags;
   return cp;
 }
 
@@ -22,6 +23,7 @@ void Parser::restore_checkpoint(Checkpoint& cp) {
   current = cp.current;
   peeked = cp.peeked;
   prev_span = cp.prev_span;
+  lexer.token_flags = cp.token_flags;
 }
 
 Speculation::Speculation(Parser& p) : p_(p), saved_ctx_(p.lexer.ctx), cp_(p.save_checkpoint()) {

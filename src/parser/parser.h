@@ -82,6 +82,8 @@ struct Checkpoint {
   PeekSlot peeked;
   Span prev_span;
   Token current;
+  /// The lexer's flags of the current token (Escaped), which a rollback must not lose.
+  uint8_t token_flags = 0;
 };
 
 /// The per-function-body part of the parser state, moved aside while a nested body is parsed.
