@@ -96,10 +96,13 @@ Error* new_error(Arena& arena, SourcePos lo, SourcePos hi, SyntaxError kind) {
 }
 
 Error* clone_error_box(Arena& arena, const Error& error) {
-  Error* copy = arena.make<Error>(error);
   // Texts and lists are immutable for the life of the parse, so the copy may share them; only
-  // the nested error is a cell of its own.
-  if (error.error.inner != nullptr) copy->error.inner = clone_error_box(arena, *error.error.inner);
+  // the nested errors are cells of their own. The chain of nested errors can be as long as the
+  // input nests (each `yield` level of a failing parse adds one): a loop, not recursion.
+  Error* copy = arena.make<Error>(error);
+  for (Error* e = copy; e->error.inner != nullptr; e = e->error.inner) {
+    e->error.inner = arena.make<Error>(*e->error.inner);
+  }
   return copy;
 }
 
@@ -234,14 +237,13 @@ void syntax_error_debug_fmt(const SyntaxError& e, std::string& out, bool pretty,
 
 namespace {
 
-// Error { error: (lo..hi, Kind) }; the pretty form puts the pair on lines of its own.
-void error_fmt(const Error& error, std::string& out, bool pretty, int indent) {
+// Error { error: (lo..hi, Kind) }; the pretty form puts the pair on lines of its own. The part
+// before the kind:
+void error_head(const Error& error, std::string& out, bool pretty, int indent) {
   if (!pretty) {
     out += "Error { error: (";
     span_debug_fmt(error.span, out);
     out += ", ";
-    syntax_error_debug_fmt(error.error, out, false, 0);
-    out += ") }";
     return;
   }
   std::string pad1(static_cast<size_t>(indent + 1) * 4, ' ');
@@ -249,10 +251,59 @@ void error_fmt(const Error& error, std::string& out, bool pretty, int indent) {
   out += "Error {\n" + pad1 + "error: (\n" + pad2;
   span_debug_fmt(error.span, out);
   out += ",\n" + pad2;
-  syntax_error_debug_fmt(error.error, out, true, indent + 2);
-  out += ",\n" + pad1 + "),\n";
+}
+
+// ... and the part after it.
+void error_tail(std::string& out, bool pretty, int indent) {
+  if (!pretty) {
+    out += ") }";
+    return;
+  }
+  out += ",\n";
+  out.append(static_cast<size_t>(indent + 1) * 4, ' ');
+  out += "),\n";
   out.append(static_cast<size_t>(indent) * 4, ' ');
   out += '}';
+}
+
+// A WithLabel error holds the error it labels, which may be labelled again, as deep as the input
+// nests: the chain is written in a loop, the labels' heads on the way in and their tails on the
+// way out.
+void error_fmt(const Error& error, std::string& out, bool pretty, int indent) {
+  struct Label {
+    const Error* error;
+    int indent;
+    FieldWriter writer;
+  };
+  std::vector<Label> labels;
+  const Error* e = &error;
+  for (;;) {
+    error_head(*e, out, pretty, indent);
+    int kind_indent = pretty ? indent + 2 : 0;
+    if (e->error.kind != SyntaxErrorKind::WithLabel || e->error.inner == nullptr) {
+      syntax_error_debug_fmt(e->error, out, pretty, kind_indent);
+      error_tail(out, pretty, indent);
+      break;
+    }
+    Label& l = labels.emplace_back(Label{e, indent, FieldWriter(out, pretty, kind_indent)});
+    l.writer.open(syntax_error_name(SyntaxErrorKind::WithLabel), true);
+    l.writer.field("inner");
+    indent = l.writer.inner_indent();
+    e = e->error.inner;
+  }
+  while (!labels.empty()) {
+    Label& l = labels.back();
+    l.writer.end_field();
+    l.writer.field("span");
+    span_debug_fmt(l.error->error.span, out);
+    l.writer.end_field();
+    l.writer.field("note");
+    debug_str(l.error->error.text1, out);
+    l.writer.end_field();
+    l.writer.close();
+    error_tail(out, pretty, l.indent);
+    labels.pop_back();
+  }
 }
 
 }  // namespace

@@ -67,11 +67,9 @@ Parser::ParenReuseHit Parser::paren_reuse_lookup(const AttemptTag& tag) {
   prev_span = end.prev_span;
   state.arrow_start = entry.arrow_start;
   lexer.token_flags = entry.token_flags;
-  // A second reading pushes the held-back lexer errors of its tokens a second time.
-  for (Error* e : entry.errors) lexer.errors.push_error(clone_error_box(arena(), *e));
-  for (Error* e : entry.held) {
-    lexer.errors.module_only_errors.push_back(clone_error_box(arena(), *e));
-  }
+  // A literal second reading would push the held-back lexer errors of its tokens once more, and
+  // nested readings multiply that: 2^n copies of one error for n levels of nesting. Nothing is
+  // pushed for a reused parse: each such error stands once for every time its text is lexed.
   if (entry.error != nullptr)
     return {.found = true, .error = clone_error_box(arena(), *entry.error)};
   return {.found = true, .expr = entry.expr};

@@ -125,5 +125,27 @@ TEST(ErrorLists, ModuleOnlyErrorsWaitAndMoveInOrder) {
   for (size_t i = 0; i < 4; i++) EXPECT_EQ(lists.errors[i]->span.lo, order[i]);
 }
 
+TEST(Error, ChainsOfLabelsAsDeepAsTheInputRenderAndCopy) {
+  // each level of a failing nested parse may label the error it passes on
+  Arena arena;
+  Error* e = new_error(arena, 1, 2, SyntaxError(SyntaxErrorKind::InvalidExpr));
+  for (int i = 0; i < 200000; i++) {
+    e = new_error(arena, 1, 2, SyntaxError::with_label(e, {0, 1}, "n"));
+  }
+  Error* copy = clone_error_box(arena, *e);
+  std::string compact = render_error(*copy);
+  EXPECT_EQ(compact.rfind("Error { error: (1..2, WithLabel { inner: Error { error: (1..2, ", 0), 0u);
+  EXPECT_NE(compact.find("InvalidExpr) }, span: 0..1, note: \"n\" }) }"), std::string::npos);
+  EXPECT_EQ(render_error(*e), compact);
+  // the pretty form indents each level further, so its size grows with the square of the depth
+  Error* shallow = new_error(arena, 1, 2, SyntaxError(SyntaxErrorKind::InvalidExpr));
+  for (int i = 0; i < 1000; i++) {
+    shallow = new_error(arena, 1, 2, SyntaxError::with_label(shallow, {0, 1}, "n"));
+  }
+  std::string pretty = render_error(*shallow, true);
+  EXPECT_NE(pretty.find("InvalidExpr,"), std::string::npos);
+  EXPECT_EQ(pretty.back(), '}');
+}
+
 }  // namespace
 }  // namespace quern
