@@ -10,9 +10,38 @@ add_library(quern_lib_flags INTERFACE)
 target_link_libraries(quern_lib_flags INTERFACE quern_flags)
 target_compile_options(quern_lib_flags INTERFACE -fno-exceptions -fno-rtti)
 
+# Release builds optimise the module across the layers at link time. The libraries then carry
+# both their intermediate code and ordinary object code (fat LTO objects): the module's link
+# optimises the former as one program, while the tests, tools and benchmarks link the latter as
+# usual, so that only the module pays for the link-time optimisation.
+option(QUERN_LTO "Link-time optimisation of the module in Release builds (GCC)" ON)
+set(QUERN_LTO_JOBS 4 CACHE STRING "Parallel jobs of the module's link-time optimisation")
+set(QUERN_LTO_ACTIVE OFF)
+if(QUERN_LTO AND CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND NOT QUERN_SANITIZE AND NOT QUERN_FUZZ)
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT _quern_lto_ok OUTPUT _quern_lto_out LANGUAGES C CXX)
+  if(_quern_lto_ok)
+    set(QUERN_LTO_ACTIVE ON)
+    target_compile_options(quern_lib_flags INTERFACE -flto=${QUERN_LTO_JOBS} -ffat-lto-objects)
+  else()
+    message(STATUS "Link-time optimisation not supported here: the module is built without it")
+  endif()
+endif()
+
 if(QUERN_SANITIZE)
   target_compile_options(quern_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
+  target_link_options(quern_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Coverage for libFuzzer's guidance and the sanitizers go into every library, so that the
+# fuzzer sees and checks the code it drives; only the fuzz targets link libFuzzer's main.
+if(QUERN_FUZZ)
+  target_compile_options(quern_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+    -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/ubsan.ignore
+    -Wno-unknown-warning-option)  # clang spells -Wshadow=local differently
   target_link_options(quern_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
