@@ -71,7 +71,8 @@ TEST(PanicHook, ExactlyOneInstallsTheReportOnStandardOutput) {
   EXPECT_NE(r.out.find("the invariant of the test"), std::string::npos);
   EXPECT_NE(r.out.find("\nBacktrace: "), std::string::npos);
   EXPECT_EQ(r.out.back(), '\n');
-  EXPECT_EQ(r.err, "");
+  // (an emulator may report the abort on standard error; the standard report is not there)
+  EXPECT_EQ(r.err.find("the invariant of the test"), std::string::npos) << r.err;
 }
 
 TEST(PanicHook, AnyOtherValueKeepsTheStandardReport) {
