@@ -1,5 +1,8 @@
 // The whole parse beside the lexer alone, on the same texts: the real files of bench/data and
 // the corpus per kind of file (bench/fetch-data writes the lists). Throughput in bytes per second.
+// Check/ runs what the add-on runs per call (parse_and_check: the copy into padded storage, the
+// parse and the walk), so Check/ beside Parse/ shows the walk's share; Tiny is one 60-byte
+// component, whose time per iteration is the fixed cost of a call without Node-API.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "check/check.h"
 #include "common/arena.h"
 #include "common/source_map.h"
 #include "lexer/lexer.h"
@@ -29,10 +33,15 @@ std::optional<std::string> read_file(const std::string& path) {
   return text.str();
 }
 
-// The texts of one input: a data file, or every file of a corpus list.
+constexpr const char* kTinyComponent =
+    "export function A() { return <div className=\"x\">hi</div>; }\n";
+
+// The texts of one input: a data file, every file of a corpus list, or the tiny component.
 std::vector<std::string> texts_of(const std::string& name) {
   std::vector<std::string> out;
-  if (name.size() > 5 && name.compare(name.size() - 5, 5, ".list") == 0) {
+  if (name == "tiny") {
+    out.emplace_back(kTinyComponent);
+  } else if (name.size() > 5 && name.compare(name.size() - 5, 5, ".list") == 0) {
     std::ifstream list(data_dir() + "/corpus/" + name);
     for (std::string line; std::getline(list, line);) {
       if (auto t = read_file(line)) out.push_back(std::move(*t));
@@ -60,7 +69,9 @@ int64_t lex_one(const std::string& text) {
   return n;
 }
 
-void run(benchmark::State& state, const std::string& name, bool parse) {
+enum class Mode { Lex, Parse, Check };
+
+void run(benchmark::State& state, const std::string& name, Mode mode) {
   static std::vector<std::pair<std::string, std::vector<std::string>>> cache;
   const std::vector<std::string>* texts = nullptr;
   for (auto& [n, t] : cache) {
@@ -71,21 +82,28 @@ void run(benchmark::State& state, const std::string& name, bool parse) {
     state.SkipWithError("no input: run bench/fetch-data");
     return;
   }
-  int64_t bytes = 0, fatal = 0;
+  int64_t bytes = 0, fatal = 0, found = 0;
   for (const std::string& t : *texts) bytes += static_cast<int64_t>(t.size());
   for (auto _ : state) {
-    fatal = 0;
+    fatal = found = 0;
     for (const std::string& t : *texts) {
-      if (parse) {
-        fatal += !parse_one(t);
-      } else {
-        benchmark::DoNotOptimize(lex_one(t));
+      switch (mode) {
+        case Mode::Lex:
+          benchmark::DoNotOptimize(lex_one(t));
+          break;
+        case Mode::Parse:
+          fatal += !parse_one(t);
+          break;
+        case Mode::Check:
+          found += quern::parse_and_check(std::string_view(t));
+          break;
       }
     }
   }
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["files"] = static_cast<double>(texts->size());
-  if (parse) state.counters["fatal"] = static_cast<double>(fatal);
+  if (mode == Mode::Parse) state.counters["fatal"] = static_cast<double>(fatal);
+  if (mode == Mode::Check) state.counters["true"] = static_cast<double>(found);
 }
 
 struct Input {
@@ -95,18 +113,22 @@ struct Input {
 const Input kInputs[] = {
     {"ReactDomJs", "react-dom.development.js"}, {"ReactAriaTsx", "react-aria-components.tsx"},
     {"CorpusJs", "js.list"},   {"CorpusJsx", "jsx.list"}, {"CorpusTs", "ts.list"},
-    {"CorpusTsx", "tsx.list"}, {"CorpusDts", "d.ts.list"},
+    {"CorpusTsx", "tsx.list"}, {"CorpusDts", "d.ts.list"},  {"Tiny", "tiny"},
 };
 
 [[maybe_unused]] const bool registered = [] {
   for (const Input& in : kInputs) {
     std::string name = in.name;
+    benchmark::TimeUnit unit = name == "tiny" ? benchmark::kMicrosecond : benchmark::kMillisecond;
     benchmark::RegisterBenchmark((std::string("Parse/") + in.label).c_str(),
-                                 [name](benchmark::State& s) { run(s, name, true); })
-        ->Unit(benchmark::kMillisecond);
+                                 [name](benchmark::State& s) { run(s, name, Mode::Parse); })
+        ->Unit(unit);
+    benchmark::RegisterBenchmark((std::string("Check/") + in.label).c_str(),
+                                 [name](benchmark::State& s) { run(s, name, Mode::Check); })
+        ->Unit(unit);
     benchmark::RegisterBenchmark((std::string("Lex/") + in.label).c_str(),
-                                 [name](benchmark::State& s) { run(s, name, false); })
-        ->Unit(benchmark::kMillisecond);
+                                 [name](benchmark::State& s) { run(s, name, Mode::Lex); })
+        ->Unit(unit);
   }
   return true;
 }();

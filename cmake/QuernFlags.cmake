@@ -10,20 +10,21 @@ add_library(quern_lib_flags INTERFACE)
 target_link_libraries(quern_lib_flags INTERFACE quern_flags)
 target_compile_options(quern_lib_flags INTERFACE -fno-exceptions -fno-rtti)
 
-# Release builds optimise the module across the layers at link time. The libraries then carry
-# both their intermediate code and ordinary object code (fat LTO objects): the module's link
-# optimises the former as one program, while the tests, tools and benchmarks link the latter as
-# usual, so that only the module pays for the link-time optimisation.
-option(QUERN_LTO "Link-time optimisation of the module in Release builds (GCC)" ON)
+# Link-time optimisation of the module across the layers, off by default: measured with GCC 12
+# on the corpus it made the module a little slower (the lexer's loops are compiled worse once
+# the whole program shares one inlining budget), so the release module is built without it.
+# When on, only our libraries and the module carry it: the libraries hold both intermediate
+# code and ordinary object code (fat LTO objects), so the tests, tools and benchmarks link the
+# latter as usual and only the module's link optimises across the layers.
+option(QUERN_MODULE_LTO "Link-time optimisation of the module in Release builds (GCC)" OFF)
 set(QUERN_LTO_JOBS 4 CACHE STRING "Parallel jobs of the module's link-time optimisation")
 set(QUERN_LTO_ACTIVE OFF)
-if(QUERN_LTO AND CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+if(QUERN_MODULE_LTO AND CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
    AND NOT QUERN_SANITIZE AND NOT QUERN_FUZZ)
   include(CheckIPOSupported)
   check_ipo_supported(RESULT _quern_lto_ok OUTPUT _quern_lto_out LANGUAGES C CXX)
   if(_quern_lto_ok)
     set(QUERN_LTO_ACTIVE ON)
-    target_compile_options(quern_lib_flags INTERFACE -flto=${QUERN_LTO_JOBS} -ffat-lto-objects)
   else()
     message(STATUS "Link-time optimisation not supported here: the module is built without it")
   endif()
@@ -50,6 +51,10 @@ function(quern_library name)
   add_library(${name} STATIC ${ARGN})
   target_link_libraries(${name} PUBLIC quern_lib_flags)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # Private: the code of the targets that link the library is not compiled for LTO.
+  if(QUERN_LTO_ACTIVE)
+    target_compile_options(${name} PRIVATE -flto=${QUERN_LTO_JOBS} -ffat-lto-objects)
+  endif()
 endfunction()
 
 # Makes jemalloc the allocator of every allocation in `target`: operator new and delete come from

@@ -16,17 +16,24 @@ namespace quern::addon {
 namespace {
 
 // The Buffer's bytes, decoded (invalid UTF-8 becomes U+FFFD) into the padded text that the
-// source file takes over: the one copy of the input.
-Outcome<bool> read_source(napi_env env, napi_value value, ValueRef& ref, PaddedText& text,
-                          bool& too_large) {
-  if (!ref.create(env, value)) {
-    return NapiError{ref.status(), "Failed to create reference from Buffer"};
-  }
+// check reads in place: the one copy of the input.
+//
+// The Buffer is copied before any JavaScript can run again, so nothing needs to hold it beyond
+// the argument itself; a reference is made only to report the errors in their order when the
+// value is no Buffer. For any value that napi_get_buffer_info accepts (an object), creating a
+// reference cannot fail, so skipping it for those changes no outcome, and it is the costliest
+// step of a call on a small file.
+Outcome<bool> read_source(napi_env env, napi_value value, PaddedText& text, bool& too_large) {
   void* data = nullptr;
   size_t length = 0;
-  if (napi_status s = napi_get_buffer_info(env, value, &data, &length); s != napi_ok) {
-    ref.release();
-    return NapiError{s, "Failed to get Buffer pointer and length"};
+  if (napi_get_buffer_info(env, value, &data, &length) != napi_ok) {
+    ValueRef ref;
+    if (!ref.create(env, value)) {
+      return NapiError{ref.status(), "Failed to create reference from Buffer"};
+    }
+    if (napi_status s = napi_get_buffer_info(env, value, &data, &length); s != napi_ok) {
+      return NapiError{s, "Failed to get Buffer pointer and length"};
+    }
   }
   // Positions are 32-bit: a larger text is refused and answered false.
   too_large = !decode_utf8_lossy(static_cast<const uint8_t*>(data), length, text, UINT32_MAX - 2);
@@ -148,7 +155,9 @@ Outcome<bool> attach_signal(napi_env env, napi_value signal, AsyncTask& task) {
 void execute(napi_env, void* data) {
   // On a worker thread: only the task's own copy of the text is read.
   auto* task = static_cast<AsyncTask*>(data);
-  task->answer = !task->too_large && parse_and_check(std::move(task->code));
+  // The text stays with the task and is freed with it on the JavaScript thread, which
+  // allocated it.
+  task->answer = !task->too_large && parse_and_check(task->code);
 }
 
 void complete(napi_env env, napi_status status, void* data) {
@@ -192,13 +201,11 @@ napi_value is_react_compiler_required_sync(napi_env env, napi_callback_info info
     return fail(env, {s, "Failed to initialize napi function call."});
   }
   if (argc < 1) argv[0] = undefined(env);
-  ValueRef ref;
   PaddedText text;
   bool too_large = false;
-  Outcome<bool> read = read_source(env, argv[0], ref, text, too_large);
+  Outcome<bool> read = read_source(env, argv[0], text, too_large);
   if (!read.ok) return fail(env, read.error);
-  bool answer = !too_large && parse_and_check(std::move(text));
-  ref.release();
+  bool answer = !too_large && parse_and_check(text);
   return boolean(env, answer);
 }
 
@@ -213,12 +220,9 @@ napi_value is_react_compiler_required(napi_env env, napi_callback_info info) {
   if (argc < 2) argv[1] = undef;
 
   auto task = std::make_unique<AsyncTask>();
-  {
-    ValueRef ref;
-    Outcome<bool> read = read_source(env, argv[0], ref, task->code, task->too_large);
-    if (!read.ok) return fail(env, read.error);
-    // The text is copied: the Buffer may change or go once the call returns.
-  }
+  // The text is copied: the Buffer may change or go once the call returns.
+  Outcome<bool> read = read_source(env, argv[0], task->code, task->too_large);
+  if (!read.ok) return fail(env, read.error);
 
   napi_valuetype type = napi_undefined;
   if (napi_status s = napi_typeof(env, argv[1], &type); s != napi_ok) {

@@ -11,9 +11,10 @@ namespace quern {
 /// parses it as TypeScript with JSX and walks the program. Every syntax error is swallowed; a
 /// fatal one answers false.
 bool parse_and_check(std::string_view text);
-/// The same over a text already decoded into padded storage, which the source file takes over
-/// (no further copy).
-bool parse_and_check(PaddedText text);
+/// The same over a text already decoded into padded storage, which the parse reads in place (no
+/// further copy). The caller keeps it and frees it: the asynchronous task frees it on the thread
+/// that allocated it, so the worker threads never free into the JavaScript thread's allocator.
+bool parse_and_check(const PaddedText& text);
 
 /// The name test of components and hooks: at least three bytes beginning with "use", or a first
 /// character "A" to "Z".

@@ -13,10 +13,18 @@ namespace quern {
 
 /// A bump allocator: everything allocated from it is released at once when it is destroyed.
 /// Objects placed in it are never destroyed individually, so they must be trivially destructible.
+///
+/// Every call of the check makes and drops an arena, so the chunks of the usual sizes (the
+/// default first chunk and its doublings up to kMaxCachedChunk, at most one of each) are kept by
+/// the thread when an arena ends and taken again by the next arena of the same thread, instead of
+/// going back to the allocator; a thread keeps at most about 2 × kMaxCachedChunk bytes this way.
 class Arena {
  public:
+  static constexpr size_t kDefaultFirstChunk = 16 * 1024;
+  static constexpr size_t kMaxCachedChunk = 512 * 1024;
+
   /// The first chunk is allocated lazily; later chunks double up to kMaxChunk.
-  explicit Arena(size_t first_chunk = 16 * 1024) : next_chunk_size_(first_chunk) {}
+  explicit Arena(size_t first_chunk = kDefaultFirstChunk) : next_chunk_size_(first_chunk) {}
   ~Arena();
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
@@ -66,6 +74,9 @@ class Arena {
 
   /// Bytes of memory the arena holds (for tests and benchmarks).
   size_t bytes_reserved() const { return reserved_; }
+
+  /// Bytes of chunks the calling thread keeps for its next arenas (for tests).
+  static size_t thread_cached_bytes();
 
  private:
   struct Chunk {

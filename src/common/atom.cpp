@@ -20,14 +20,42 @@ AtomEntry* fill_entry(void* mem, std::string_view text, uint64_t hash) {
 
 size_t entry_bytes(size_t text_size) { return offsetof(AtomEntry, text) + text_size; }
 
-/// The slot of `text` in an open-addressing array of 2^k slots: the one holding its entry, or the
-/// empty one where it would go.
+uint64_t load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+/// hash_bytes of a text of at least 8 bytes (every text that takes an entry), without its
+/// byte-wise copy of the last partial word, which stalls the word's load: the last 8 bytes are
+/// loaded instead and the bytes before the partial word shifted out (little-endian).
+uint64_t long_text_hash(std::string_view text) {
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ (n * 0x100000001b3ull);
+  const char* end = p + n;
+  for (; n >= 8; p += 8, n -= 8) h = (h ^ mix64(load8(p))) * 0x9e3779b97f4a7c15ull;
+  uint64_t w = n == 0 ? 0 : load8(end - 8) >> (8 * (8 - n));
+  return mix64(h ^ w ^ (uint64_t(n) << 56));
+}
+
+/// Whether two texts of the same length of at least 8 bytes are equal, a word at a time (the
+/// last word overlaps the one before it rather than reading past the end).
+bool same_long_text(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    if (load8(a + i) != load8(b + i)) return false;
+  }
+  return load8(a + n - 8) == load8(b + n - 8);
+}
+
+/// The slot of `text` (at least 8 bytes) in an open-addressing array of 2^k slots: the one
+/// holding its entry, or the empty one where it would go.
 size_t probe(const AtomEntry* const* slots, size_t mask, std::string_view text, uint64_t hash) {
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const AtomEntry* e = slots[i];
     if (e == nullptr) return i;
     if (e->hash == hash && e->size == text.size() &&
-        std::memcmp(e->text, text.data(), text.size()) == 0) {
+        same_long_text(e->text, text.data(), text.size())) {
       return i;
     }
   }
@@ -55,16 +83,18 @@ size_t slot_count_for(size_t capacity) {
 
 }  // namespace
 
-AtomTable::AtomTable(Arena& arena, size_t capacity) : arena_(arena) {
-  size_t n = slot_count_for(capacity);
-  slots_ = arena_.alloc_array<const AtomEntry*>(n);
-  std::memset(static_cast<void*>(slots_), 0, n * sizeof(*slots_));
-  mask_ = n - 1;
-}
+AtomTable::AtomTable(Arena& arena, size_t capacity)
+    : arena_(arena), mask_(slot_count_for(capacity) - 1) {}
 
 const AtomEntry* AtomTable::find_or_add(std::string_view text) {
   QN_ASSERT(text.size() <= UINT32_MAX, "atom text too long");
-  uint64_t hash = hash_bytes(text);
+  if (slots_ == nullptr) {
+    // Made on first use: a small file often interns no long text in its own table.
+    size_t n = mask_ + 1;
+    slots_ = arena_.alloc_array<const AtomEntry*>(n);
+    std::memset(static_cast<void*>(slots_), 0, n * sizeof(*slots_));
+  }
+  uint64_t hash = long_text_hash(text);
   size_t i = probe(slots_, mask_, text, hash);
   if (slots_[i] != nullptr) return slots_[i];
   const AtomEntry* e = fill_entry(arena_.alloc(entry_bytes(text.size()), 8), text, hash);
@@ -161,7 +191,7 @@ Atom intern_thread(std::string_view text, AtomTable& fallback) {
   if (text.size() <= Atom::kInlineMax) return Atom::inline_text(text);
   if (text.size() > kThreadStoreMaxText) return fallback.intern(text);
   thread_local ThreadStore store;
-  const AtomEntry* e = store.intern(text, hash_bytes(text));
+  const AtomEntry* e = store.intern(text, long_text_hash(text));
   return e ? Atom::from_entry(e) : fallback.intern(text);
 }
 

@@ -89,7 +89,7 @@ struct LiteralAtom {
 };
 
 /// The atom table of one parse: interns texts into entries allocated from the parse's arena.
-/// Open addressing over a power-of-two slot array; grows at 3/4 load.
+/// Open addressing over a power-of-two slot array, allocated on first use; grows at 3/4 load.
 class AtomTable {
  public:
   explicit AtomTable(Arena& arena, size_t capacity = 128);
@@ -109,7 +109,7 @@ class AtomTable {
   void grow();
 
   Arena& arena_;
-  const AtomEntry** slots_;
+  const AtomEntry** slots_ = nullptr;  // mask_ + 1 slots once the first long text comes
   size_t mask_;
   size_t count_ = 0;
 };

@@ -53,5 +53,28 @@ TEST(Check, DeepInputEndsInAnAnswer) {
   EXPECT_FALSE(parse_and_check(arrays));
 }
 
+TEST(Check, LongChainsAreWalkedWithoutRecursion) {
+  // chains built by loops nest as deep as they are long: the walk's own stack takes them
+  std::string sum = "a";
+  for (int i = 0; i < 200000; i++) sum += "+a";
+  EXPECT_TRUE(parse_and_check("function App() { return " + sum + " + <div/>; }"));
+  EXPECT_TRUE(parse_and_check("function App() { return <div/> + " + sum + "; }"));
+  EXPECT_FALSE(parse_and_check("function app() { return " + sum + " + <div/>; }"));
+  std::string members = "a";
+  for (int i = 0; i < 200000; i++) members += ".b";
+  EXPECT_TRUE(parse_and_check("function App() { return " + members + "(useX()); }"));
+  EXPECT_FALSE(parse_and_check("function App() { return " + members + ".useX(); }"));
+}
+
+TEST(Check, TheFlagIsPutBackAfterEachConstruct) {
+  // many siblings whose constructs change the flag, around the one that decides
+  std::string many;
+  for (int i = 0; i < 3000; i++) many += "function f" + std::to_string(i) + "() { g(); }\n";
+  EXPECT_FALSE(parse_and_check("function App() {\n" + many + "}\n<div/>;"));
+  EXPECT_TRUE(parse_and_check("function App() {\n" + many + "return <div/>; }"));
+  EXPECT_TRUE(parse_and_check("function App() {\n" + many + "}\nfunction B() { return <i/>; }"));
+  EXPECT_FALSE(parse_and_check("function app() {\n" + many + "const A = () => 1; <div/>; }"));
+}
+
 }  // namespace
 }  // namespace quern

@@ -57,6 +57,25 @@ TEST(Atom, EqualityAndHashByValueAcrossTables) {
   EXPECT_NE(t1.intern("eight888"), t2.intern("eight88"));
 }
 
+TEST(Atom, LongTextsHashAndCompareByEveryByte) {
+  Arena arena;
+  AtomTable table(arena);
+  std::string base = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEF";
+  for (size_t n = 8; n <= base.size(); n++) {
+    std::string t = base.substr(0, n);
+    Atom a = table.intern(t);
+    EXPECT_EQ(a.hash(), hash_bytes(t)) << n;
+    EXPECT_EQ(intern_thread(t, table).hash(), hash_bytes(t)) << n;
+    for (size_t i = 0; i < n; i++) {
+      std::string u = t;
+      u[i] ^= 1;
+      EXPECT_NE(table.intern(u), a) << n << " " << i;
+      EXPECT_EQ(table.intern(u).view(), u);
+    }
+    EXPECT_EQ(table.intern(t).bits(), a.bits()) << n;
+  }
+}
+
 TEST(Atom, TableGrowsAndKeepsEntries) {
   Arena arena;
   AtomTable table(arena, 128);
