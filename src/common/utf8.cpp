@@ -1,5 +1,6 @@
 #include "common/utf8.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +74,53 @@ inline bool all_ascii8(const uint8_t* p) {
   return (w & 0x8080808080808080ull) == 0;
 }
 
+// Copies the `size` bytes at `p` to `out` and checks in the same pass that they are well-formed
+// UTF-8: a block of sixteen bytes is copied whole, and only a block that holds a non-ASCII byte
+// is looked at a sequence at a time, from that byte on. False at the first ill-formed sequence,
+// with `out` partly written.
+bool copy_if_valid_utf8(const uint8_t* p, size_t size, char* out) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint8_t* end = p + size;
+  // The sequences from `q` on, up to `upto` or just past it (a sequence may run past a block);
+  // the new `q`, or null at an ill-formed sequence.
+  auto check_sequences = [end](const uint8_t* q, const uint8_t* upto) -> const uint8_t* {
+    while (q < upto) {
+      if (*q < 0x80) {
+        q++;
+        continue;
+      }
+      size_t bad;
+      size_t n = sequence_length(q, end, &bad);
+      if (n == 0) return nullptr;
+      q += n;
+    }
+    return q;
+  };
+  while (end - p >= 16) {
+    std::memcpy(out, p, 16);
+    uint64_t lo, hi;
+    std::memcpy(&lo, p, 8);
+    std::memcpy(&hi, p + 8, 8);
+    lo &= kHigh;
+    hi &= kHigh;
+    if ((lo | hi) == 0) {
+      out += 16;
+      p += 16;
+      continue;
+    }
+    size_t first = lo != 0 ? std::countr_zero(lo) / 8 : 8 + std::countr_zero(hi) / 8;
+    const uint8_t* q = check_sequences(p + first, p + 16);
+    if (q == nullptr) return false;
+    // the bytes of a sequence that runs past the block
+    std::memcpy(out + 16, p + 16, static_cast<size_t>(q - (p + 16)));
+    out += q - p;
+    p = q;
+  }
+  if (check_sequences(p, end) == nullptr) return false;
+  std::memcpy(out, p, static_cast<size_t>(end - p));
+  return true;
+}
+
 }  // namespace
 
 bool is_valid_utf8(const uint8_t* bytes, size_t size) {
@@ -97,10 +145,17 @@ bool is_valid_utf8(const uint8_t* bytes, size_t size) {
 
 bool decode_utf8_lossy(const uint8_t* bytes, size_t size, PaddedText& out, size_t max_size) {
   out = PaddedText();
-  if (is_valid_utf8(bytes, size)) {
-    if (size > max_size) return false;
-    out = PaddedText(std::string_view(reinterpret_cast<const char*>(bytes), size));
-    return true;
+  // An invalid subpart of one to three bytes becomes the three bytes of U+FFFD, so the decoded
+  // text is never shorter than the input.
+  if (size > max_size) return false;
+  if (size == 0) return true;
+  {
+    // The common case, well-formed input, in one pass that copies as it checks.
+    PaddedText text = PaddedText::with_size(size);
+    if (copy_if_valid_utf8(bytes, size, text.mutable_data())) {
+      out = std::move(text);
+      return true;
+    }
   }
   // Each invalid subpart of up to three bytes becomes the three bytes of U+FFFD, so the text at
   // most triples; measure first so that the output is allocated once.

@@ -53,6 +53,13 @@ inline bool starts_identifier_at(const char* p, const char* end) {
   return p < end && is_id_start(decode_code_point(p, end, &len));
 }
 
+/// Whether a word whose run of ASCII word bytes stops at `p` ends there: the byte is neither a
+/// backslash (an escape follows) nor non-ASCII (a letter may follow).
+inline bool ends_plain_word(const char* p) {
+  uint8_t c = static_cast<uint8_t>(*p);
+  return c != '\\' && c < 0x80;
+}
+
 /// The value of a hexadecimal digit (the byte must be one).
 inline uint32_t hex_value(uint8_t c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
@@ -68,14 +75,6 @@ inline uint64_t load_u64(const char* p) {
 inline bool is_ls_or_ps(const char* p) {
   return static_cast<uint8_t>(p[0]) == 0xE2 && static_cast<uint8_t>(p[1]) == 0x80 &&
          (static_cast<uint8_t>(p[2]) & 0xFE) == 0xA8;
-}
-
-/// A 256-entry table with `true` for the listed bytes.
-template <size_t N>
-constexpr std::array<bool, 256> byte_set(const uint8_t (&bytes)[N]) {
-  std::array<bool, 256> t{};
-  for (uint8_t b : bytes) t[b] = true;
-  return t;
 }
 
 }  // namespace quern::lex

@@ -6,105 +6,14 @@
 #include "common/assert.h"
 #include "common/unicode.h"
 #include "common/utf8.h"
+#include "lexer/byte_scan.h"
 #include "lexer/char_class.h"
+#include "lexer/keyword_table.h"
 #include "lexer/lexer.h"
 
 namespace quern {
 
 namespace {
-
-// ---- Keyword matching --------------------------------------------------------------------------
-//
-// Every keyword is 2 to 11 bytes long and begins with a lower-case letter. The words are grouped
-// by first letter and length; a word is compared with the few candidates of its group as two
-// little-endian 64-bit words, without hashing.
-
-constexpr size_t kMaxKeywordLen = 11;
-
-struct KeywordEntry {
-  uint64_t lo = 0;  // bytes 0 to 7, zero-filled
-  uint64_t hi = 0;  // bytes 8 to 15, zero-filled
-  TokenKind kind = TokenKind::NoToken;
-};
-
-struct KeywordGroup {
-  uint8_t begin = 0;
-  uint8_t count = 0;
-};
-
-constexpr uint64_t pack(std::string_view w, size_t from) {
-  uint64_t v = 0;
-  for (size_t i = from; i < w.size() && i < from + 8; i++) {
-    v |= uint64_t(uint8_t(w[i])) << (8 * (i - from));
-  }
-  return v;
-}
-
-// The spelling of every keyword kind, by code (empty for the other kinds).
-constexpr std::string_view kSpellings[] = {
-#define QN_TOKEN(name, text, display) {},
-#define QN_WORD(name, spelling) spelling,
-#include "lexer/token_kind.def"
-#undef QN_TOKEN
-#undef QN_WORD
-};
-
-struct KeywordTable {
-  std::array<KeywordEntry, 128> entries{};
-  std::array<std::array<KeywordGroup, kMaxKeywordLen + 1>, 26> groups{};
-};
-
-constexpr KeywordTable make_keyword_table() {
-  struct Word {
-    std::string_view text;
-    TokenKind kind;
-  };
-  // The reserved words (76 to 113) and the contextual words (115 to 160), except `module` and
-  // `constructor`, which are read as identifiers.
-  std::array<Word, 128> words{};
-  size_t n = 0;
-  for (size_t k = code(TokenKind::AwaitKw); k <= code(TokenKind::TargetKw); k++) {
-    auto kind = static_cast<TokenKind>(k);
-    if (kind == TokenKind::ModuleKw || kind == TokenKind::ConstructorKw) continue;
-    words[n++] = {kSpellings[k], kind};
-  }
-  std::sort(words.begin(), words.begin() + n, [](const Word& a, const Word& b) {
-    if (a.text[0] != b.text[0]) return a.text[0] < b.text[0];
-    return a.text.size() < b.text.size();
-  });
-  KeywordTable t;
-  for (size_t i = 0; i < n; i++) {
-    const Word& w = words[i];
-    t.entries[i] = {pack(w.text, 0), pack(w.text, 8), w.kind};
-    KeywordGroup& g = t.groups[w.text[0] - 'a'][w.text.size()];
-    if (g.count == 0) g.begin = static_cast<uint8_t>(i);
-    g.count++;
-  }
-  return t;
-}
-
-constexpr KeywordTable kKeywords = make_keyword_table();
-
-constexpr uint64_t low_bytes_mask(size_t n) {
-  return n >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
-}
-
-/// Matches a word whose bytes may be read 16 at a time (a slice of the padded source, or a
-/// zero-filled buffer).
-[[gnu::always_inline]] inline TokenKind match_keyword_padded(const char* p, size_t n) {
-  if (n < 2 || n > kMaxKeywordLen) return TokenKind::NoToken;
-  unsigned letter = static_cast<uint8_t>(p[0]) - 'a';
-  if (letter >= 26) return TokenKind::NoToken;
-  KeywordGroup g = kKeywords.groups[letter][n];
-  if (g.count == 0) return TokenKind::NoToken;
-  uint64_t lo = lex::load_u64(p) & low_bytes_mask(n);
-  uint64_t hi = n > 8 ? lex::load_u64(p + 8) & low_bytes_mask(n - 8) : 0;
-  for (size_t i = g.begin; i < size_t(g.begin) + g.count; i++) {
-    const KeywordEntry& e = kKeywords.entries[i];
-    if (e.lo == lo && e.hi == hi) return e.kind;
-  }
-  return TokenKind::NoToken;
-}
 
 bool is_identifier_part_cp(uint32_t cp) {
   return cp < 0x80 ? lex::is_ascii_id_part(static_cast<uint8_t>(cp)) : is_id_continue(cp);
@@ -113,10 +22,10 @@ bool is_identifier_part_cp(uint32_t cp) {
 }  // namespace
 
 TokenKind match_keyword(std::string_view word) {
-  if (word.size() > kMaxKeywordLen) return TokenKind::NoToken;
+  if (word.empty() || word.size() > lex::kMaxKeywordLen) return TokenKind::NoToken;
   char buf[16] = {};
   std::copy(word.begin(), word.end(), buf);
-  return match_keyword_padded(buf, word.size());
+  return lex::match_keyword_padded(buf, word.size());
 }
 
 bool is_keyword_reserved_in_ctx(TokenKind kind, ContextFlags c) {
@@ -146,15 +55,14 @@ bool is_keyword_reserved_in_ctx(TokenKind kind, ContextFlags c) {
 
 LexResult Lexer::read_word_token() {
   const char* start = input.cur;
-  const char* p = start + 1;
-  while (lex::is_ascii_id_part(static_cast<uint8_t>(*p))) p++;
+  const char* p = lex::skip_word_bytes(start + 1);
   input.cur = p;
   uint8_t stop = static_cast<uint8_t>(*p);
   if (stop == '\\' || stop >= 0x80) [[unlikely]] {
     return read_word_token_slow(start);
   }
   std::string_view text(start, static_cast<size_t>(p - start));
-  TokenKind kind = match_keyword_padded(start, text.size());
+  TokenKind kind = lex::match_keyword_padded(start, text.size());
   if (kind != TokenKind::NoToken) return kind;
   state.token_value.set_word(text);
   return TokenKind::Identifier;
@@ -181,8 +89,7 @@ LexResult Lexer::read_identifier() {
   const char* start = input.cur;
   if (lex::is_ascii_id_start(static_cast<uint8_t>(*start))) {
     // "Foo", "$x", "_y": plain ASCII words need no decoding
-    const char* p = start + 1;
-    while (lex::is_ascii_id_part(static_cast<uint8_t>(*p))) p++;
+    const char* p = lex::skip_word_bytes(start + 1);
     uint8_t stop = static_cast<uint8_t>(*p);
     if (stop != '\\' && stop < 0x80) [[likely]] {
       input.cur = p;
@@ -203,8 +110,7 @@ LexResult Lexer::read_identifier() {
 Result<Lexer::Word> Lexer::scan_identifier_chars() {
   const char* start = input.cur;
   if (!lex::is_ascii_id_start(static_cast<uint8_t>(*start))) return read_word_slow(start);
-  const char* p = start + 1;
-  while (lex::is_ascii_id_part(static_cast<uint8_t>(*p))) p++;
+  const char* p = lex::skip_word_bytes(start + 1);
   input.cur = p;
   uint8_t stop = static_cast<uint8_t>(*p);
   // The plain prefix is the same text either way, so the slow reader goes on from the stop.

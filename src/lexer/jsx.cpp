@@ -4,6 +4,7 @@
 #include "common/assert.h"
 #include "common/unicode.h"
 #include "common/utf8.h"
+#include "lexer/byte_scan.h"
 #include "lexer/char_class.h"
 #include "lexer/html_entities.h"
 #include "lexer/lexer.h"
@@ -14,8 +15,9 @@ namespace {
 
 // Bytes that interrupt JSX text: "{" and "<" end it, "}" and ">" are reported, "&" may begin a
 // character reference, and NUL is the padding after the text (or a NUL inside it).
-constexpr uint8_t kTextStopBytes[] = {'{', '<', '}', '>', '&', 0};
-constexpr std::array<bool, 256> kTextStop = lex::byte_set(kTextStopBytes);
+inline lex::ByteMask text_stops(lex::ByteBlock b) {
+  return b.eq('{') | b.eq('<') | b.eq('}') | b.eq('>') | b.eq('&') | b.eq(0);
+}
 
 constexpr std::string_view kRBraceSuggestions[] = {"`{'}'}`", "`&rbrace;`"};
 constexpr std::string_view kRAngleSuggestions[] = {"`{'>'}`", "`&gt;`"};
@@ -50,7 +52,7 @@ Token Lexer::next_jsx_content_token() {
       const char* segment = p;  // plain text not yet copied into scratch
       bool buffered = false;
       for (;;) {
-        while (!kTextStop[static_cast<uint8_t>(*p)]) p++;
+        p = lex::find_first(p, text_stops);
         char c = *p;
         if (c == '{' || c == '<' || (c == 0 && p >= input.end)) break;
         if (c == '}' || c == '>') {

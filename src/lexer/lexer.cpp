@@ -62,48 +62,6 @@ void Lexer::place_pending_comments(SourcePos pos) {
   pending_leading.clear();
 }
 
-void Lexer::finish_token(SourcePos lo, TokenKind kind) {
-  if (placed_comments && !pending_leading.empty()) place_pending_comments(lo);
-  state.prev_token_end = input.pos();
-  state.prev_token_kind = kind;
-}
-
-TokenKind Lexer::read_next_token() {
-  SourcePos lo;
-  LexResult r = TokenKind::NoToken;
-  if (state.regex_rescan_at != 0) {
-    // The parser asked for the `/` or `/=` it has to be read again as a regular expression; the
-    // line-break flag stays the one of that token.
-    lo = state.regex_rescan_at;
-    r = read_regex(lo);
-  } else {
-    if (state.at_file_start) {
-      lo = input.pos();
-      if (std::optional<TokenText> line = read_hashbang_line()) {
-        // "#!" on the very first bytes; the line break after it counts for the next token.
-        state.token_value.set_word(*line);
-        token_lo_ = lo;
-        finish_token(lo, TokenKind::HashBang);
-        return TokenKind::HashBang;
-      }
-    }
-    state.had_line_break = state.at_file_start;
-    state.at_file_start = false;
-    skip_whitespace_and_comments();
-    if (input.at_end()) {
-      flush_pending_comments();
-      return TokenKind::NoToken;
-    }
-    token_flags = 0;
-    lo = state.token_start = input.pos();
-    r = dispatch_byte();
-  }
-  TokenKind kind = r.ok() ? r.value() : fail_token(r.error());
-  token_lo_ = lo;
-  finish_token(lo, kind);
-  return kind;
-}
-
 Error* Lexer::take_error_value() {
   TokenValue& v = state.token_value;
   if (v.kind != TokenValue::Kind::Error) QN_UNREACHABLE("internal error: entered unreachable code");
@@ -135,19 +93,6 @@ void Lexer::restore_lexer_checkpoint(const LexerCheckpoint& cp) {
     if (placed_comments->size() > cp.placed_comments) placed_comments->resize(cp.placed_comments);
     if (pending_leading.size() > cp.pending_leading) pending_leading.resize(cp.pending_leading);
   }
-}
-
-LexerMark Lexer::mark() const {
-  LexerMark m;
-  m.state = state;
-  m.pos = input.pos();
-  if (placed_comments) {
-    m.placed_comments = static_cast<uint32_t>(placed_comments->size());
-    m.pending_leading = static_cast<uint32_t>(pending_leading.size());
-  }
-  m.errors = static_cast<uint32_t>(errors.errors.size());
-  m.module_only_errors = static_cast<uint32_t>(errors.module_only_errors.size());
-  return m;
 }
 
 void Lexer::rewind_to_mark(const LexerMark& m) {

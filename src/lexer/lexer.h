@@ -139,16 +139,25 @@ class Lexer {
   Lexer(const Lexer&) = delete;
   Lexer& operator=(const Lexer&) = delete;
 
-  // ---- The next-token loop (lexer.cpp) -------------------------------------------------------
+  // ---- The next-token loop (lexer.cpp, punctuators.cpp) --------------------------------------
 
   /// The next token, its value left in state.token_value; none at the end of input. Runs the
-  /// regular-expression rescan first when one is requested. (Inline, so that the token is built
-  /// in the caller's registers.)
+  /// regular-expression rescan first when one is requested. (Inline, so that the caller builds
+  /// the token from the lexer's fields.)
   std::optional<Token> next_token() {
     TokenKind kind = read_next_token();
     if (kind == TokenKind::NoToken) return std::nullopt;
     return Token{token_lo_, input.pos(), kind, state.had_line_break};
   }
+  /// next_token for a caller that stores the token's fields itself: the kind (NoToken at the end
+  /// of input) comes back in a register, the span is [token_lo(), token_hi()) and the line-break
+  /// flag state.had_line_break. A Token returned by value is assembled in memory by the
+  /// compiler and read back in a wider load, which stalls.
+  TokenKind next_token_kind() { return read_next_token(); }
+  /// The start of the token the last next_token or next_token_kind read.
+  SourcePos token_lo() const { return token_lo_; }
+  /// The end of that token.
+  SourcePos token_hi() const { return input.pos(); }
   /// Switches comment collection on (before the first token); `sink`, when given, receives every
   /// comment at the end of input.
   void collect_comments(CommentSink* sink = nullptr);
@@ -168,7 +177,22 @@ class Lexer {
   /// Errors recorded since stay recorded.
   void restore_lexer_checkpoint(const LexerCheckpoint& cp);
   /// The place before the next token (see LexerMark).
-  LexerMark mark() const;
+  LexerMark mark() const {
+    LexerMark m;
+    save_mark(m);
+    return m;
+  }
+  /// mark(), written into `m` field by field. A mark returned by value is built in a temporary
+  /// and copied in wide loads that straddle the narrower stores that built it, which stalls; a
+  /// caller that keeps the mark in a field of its own should let it be written there.
+  void save_mark(LexerMark& m) const {
+    m.state = state;
+    m.pos = input.pos();
+    m.placed_comments = placed_comments ? static_cast<uint32_t>(placed_comments->size()) : 0;
+    m.pending_leading = placed_comments ? static_cast<uint32_t>(pending_leading.size()) : 0;
+    m.errors = static_cast<uint32_t>(errors.errors.size());
+    m.module_only_errors = static_cast<uint32_t>(errors.module_only_errors.size());
+  }
   /// Forgets every token read since `m` was taken, with the comments and errors their reading
   /// recorded; the context word is kept. When the held-back module errors were moved to the
   /// error list in between, the error lists are left as they are.
@@ -334,10 +358,35 @@ class Lexer {
   /// The body of next_token: the kind of the token read (its start in token_lo_), or NoToken at
   /// the end of input.
   TokenKind read_next_token();
+  /// read_next_token for the first token of the file and for a requested regex rescan.
+  [[gnu::noinline]] TokenKind read_first_or_rescanned_token();
+  /// read_next_token after the whitespace and comments: the end of input, or the token.
+  [[gnu::always_inline]] inline TokenKind read_token_after_blanks();
+  /// read_next_token at the first byte of the token, `p`.
+  [[gnu::always_inline]] inline TokenKind read_token_at(const char* p);
+  /// The token at `p`, whose first byte is `first`, for the commonest kinds; a tail call for the
+  /// others. kAfterGap: the gap before the token has been skipped.
+  template <bool kAfterGap>
+  [[gnu::always_inline]] inline TokenKind read_token_fast(const char* p, uint8_t first);
+  /// read_token_at, out of line: the tokens read_next_token does not finish itself.
+  [[gnu::noinline]] TokenKind read_token_general(const char* p);
+  /// read_next_token when the gap before the token is more than one space (or there is no
+  /// token); `p` is on the gap's first byte after that space.
+  [[gnu::noinline]] TokenKind read_token_after_gap(const char* p);
+  /// The end of read_next_token when comments wait to be placed before the token.
+  [[gnu::noinline]] TokenKind finish_token_with_comments(SourcePos lo, TokenKind kind);
+  /// After an HTML-like comment or a conflict-marker line: the token that follows, if any.
+  [[gnu::noinline]] LexResult read_on_after_comment_line();
   /// read_word_token for a word with an escape or a non-ASCII character, from its start.
   [[gnu::noinline]] LexResult read_word_token_slow(const char* start);
-  /// The reader of the byte at the cursor; kReadOn after a skipped comment line.
-  LexResult read_token_at_cursor();
+  /// The reader of the byte at the cursor `p` (input.cur), whose value is `first`; kReadOn after
+  /// a skipped comment line.
+  LexResult read_token_at_cursor(const char* p, uint8_t first);
+  /// Inside a TypeScript type, "<" and ">" are read one at a time.
+  bool angle_stands_alone() const {
+    return (syntax & syntax::TypeScript) &&
+           (ctx & (ctx::InTypeContext | ctx::MergeAnglesInType)) == ctx::InTypeContext;
+  }
   /// Control bytes and DEL: UnexpectedChar.
   LexResult lex_invalid_byte();
   /// A word that starts with an ID_Start character, else UnexpectedChar.
@@ -365,7 +414,12 @@ class Lexer {
   /// Stores a token's failure as its value and gives LexingError.
   TokenKind fail_token(Error* e);
   /// Finishes a token read outside next_token: comments, prev_token_end and prev_token_kind.
-  void finish_token(SourcePos lo, TokenKind kind);
+  void finish_token(SourcePos lo, TokenKind kind) {
+    if (placed_comments && !pending_leading.empty()) [[unlikely]]
+      place_pending_comments(lo);
+    state.prev_token_end = input.pos();
+    state.prev_token_kind = kind;
+  }
 
   /// The start of the token next_token returns: token_start, except for a regular expression
   /// (the rescan position) and a token read after an HTML-like comment or a conflict marker

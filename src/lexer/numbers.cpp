@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/unicode.h"
 #include "common/utf8.h"
@@ -21,16 +22,17 @@ struct DigitRun {
   bool eight_or_nine;  // radix 10: an "8" or a "9" occurred
 };
 
-bool is_radix_digit(uint8_t c, int radix) {
+/// The class bit of the digits of a radix (2, 8, 10 or 16), tested once per byte of a run.
+uint8_t radix_digit_class(int radix) {
   switch (radix) {
     case 2:
-      return c == '0' || c == '1';
+      return lex::kBinDigit;
     case 8:
-      return lex::is_oct_digit(c);
+      return lex::kOctDigit;
     case 10:
-      return lex::is_dec_digit(c);
+      return lex::kDecDigit;
     default:
-      return lex::is_hex_digit(c);
+      return lex::kHexDigit;
   }
 }
 
@@ -104,6 +106,43 @@ double parse_decimal(std::string_view text) {
   return v;
 }
 
+/// The value of a decimal literal text without separators ("1.5", "25e-3", ".5", "1."), when
+/// its digits make an integer m of at most 2^53 and its scale is a power of ten p of at most
+/// 10^22, both exact doubles: m * p or m / p, rounded once, is then the nearest double, the same
+/// as parse_decimal gives. None for any other text.
+std::optional<double> exact_short_decimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  uint64_t m = 0;
+  int digits = 0;
+  int scale = 0;  // the power of ten the digits are multiplied by
+  size_t i = 0;
+  for (; i < text.size() && lex::is_dec_digit(static_cast<uint8_t>(text[i])); i++, digits++) {
+    m = m * 10 + static_cast<uint8_t>(text[i] - '0');
+  }
+  if (i < text.size() && text[i] == '.') {
+    for (i++; i < text.size() && lex::is_dec_digit(static_cast<uint8_t>(text[i])); i++, digits++) {
+      m = m * 10 + static_cast<uint8_t>(text[i] - '0');
+      scale--;
+    }
+  }
+  if (digits > 19) return std::nullopt;  // m may have wrapped
+  if (i < text.size()) {
+    // an exponent: "e" or "E", a sign, one to three digits
+    i++;
+    bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) i++;
+    if (text.size() - i > 3) return std::nullopt;
+    int exp = 0;
+    for (; i < text.size(); i++) exp = exp * 10 + (text[i] - '0');
+    scale += negative ? -exp : exp;
+  }
+  if (m > (uint64_t(1) << 53) || scale < -22 || scale > 22) return std::nullopt;
+  double v = static_cast<double>(m);
+  return scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+}
+
 /// Decimal digits: exactly through 64-bit integers below 16 characters, else as a decimal text.
 double decimal_digits_to_f64(std::string_view digits) {
   if (digits.size() < 16) return static_cast<double>(digits_to_u64(digits, 10));
@@ -125,10 +164,14 @@ namespace {
 DigitRun read_digit_run(Lexer& lx, int radix) {
   DigitRun run{lx.input.cur, nullptr, 0, false, false};
   const char* p = lx.input.cur;
+  const uint8_t digit_class = radix_digit_class(radix);
+  auto is_radix_digit = [digit_class](uint8_t c) {
+    return (lex::kCharClasses[c] & digit_class) != 0;
+  };
   bool after_digit = false;
   for (;;) {
     uint8_t c = static_cast<uint8_t>(*p);
-    if (is_radix_digit(c, radix)) {
+    if (is_radix_digit(c)) {
       if (c >= '8' && radix == 10 && c <= '9') run.eight_or_nine = true;
       run.digits++;
       after_digit = true;
@@ -137,7 +180,7 @@ DigitRun read_digit_run(Lexer& lx, int radix) {
     }
     if (c != '_') break;
     run.separator = true;
-    if (!after_digit || !is_radix_digit(static_cast<uint8_t>(p[1]), radix)) {
+    if (!after_digit || !is_radix_digit(static_cast<uint8_t>(p[1]))) {
       lx.input.cur = p;
       lx.emit_lexer_error(
           lx.input.pos_of(run.begin),
@@ -197,6 +240,9 @@ LexResult Lexer::decimal_continuation(const char* start, const char* int_begin, 
   if (plain_integer) {
     value = decimal_digits_to_f64(
         strip_numeric_separators(text_between(int_begin, int_end), separator, scratch));
+  } else if (std::optional<double> exact;
+             !separator && (exact = exact_short_decimal(text_between(start, input.cur)))) {
+    value = *exact;
   } else {
     value =
         parse_decimal(strip_numeric_separators(text_between(start, input.cur), separator, scratch));
@@ -208,6 +254,22 @@ LexResult Lexer::decimal_continuation(const char* start, const char* int_begin, 
 
 LexResult Lexer::read_decimal_number() {
   const char* start = input.cur;
+  {
+    // "1", "42", "1000": fewer than 16 digits, exact in a 64-bit integer, followed by a byte
+    // that continues no number and starts no word ("." "e" "n" "_" letters, non-ASCII).
+    const char* p = start;
+    uint64_t v = 0;
+    while (lex::is_dec_digit(static_cast<uint8_t>(*p))) {
+      v = v * 10 + static_cast<uint8_t>(*p - '0');
+      p++;
+    }
+    uint8_t stop = static_cast<uint8_t>(*p);
+    if (p - start < 16 && stop != '.' && stop < 0x80 && !lex::is_ascii_id_start(stop)) [[likely]] {
+      input.cur = p;
+      state.token_value.set_num(static_cast<double>(v), text_between(start, p), true);
+      return TokenKind::NumLit;
+    }
+  }
   DigitRun run = QN_TRY(read_decimal_digits(*this));
   if (input.peek() == 'n') {
     input.cur++;
@@ -234,6 +296,14 @@ LexResult Lexer::read_dot_or_number() {
 
 LexResult Lexer::read_zero_number() {
   const char* start = input.cur;
+  uint8_t next = static_cast<uint8_t>(start[1]);
+  if (!lex::is_dec_digit(next) && next != '.' && next < 0x80 && !lex::is_ascii_id_start(next))
+      [[likely]] {
+    // "0" alone: no radix prefix, fraction, exponent, "n" or legacy digits follow
+    input.cur = start + 1;
+    state.token_value.set_num(0.0, text_between(start, input.cur), true);
+    return TokenKind::NumLit;
+  }
   SourcePos start_at = input.pos();
   int radix = 0;
   switch (input.peek(1) | 0x20) {
@@ -253,10 +323,12 @@ LexResult Lexer::read_zero_number() {
     // 0b 0o 0x, in either case
     input.cur += 2;
     SourcePos prefix_end = input.pos();
-    auto expected_digit = SyntaxError::expected_digit(static_cast<uint8_t>(radix));
-    if (input.at_end()) return fail_at(prefix_end, prefix_end, expected_digit);
+    auto expected_digit = [radix] {
+      return SyntaxError::expected_digit(static_cast<uint8_t>(radix));
+    };
+    if (input.at_end()) return fail_at(prefix_end, prefix_end, expected_digit());
     DigitRun run = read_digit_run(*this, radix);
-    if (run.digits == 0) return fail_at(prefix_end, input.pos(), expected_digit);
+    if (run.digits == 0) return fail_at(prefix_end, input.pos(), expected_digit());
     if (input.peek() == 'n') {
       input.cur++;
       BigIntValue big{run.begin, static_cast<uint32_t>(run.end - run.begin),

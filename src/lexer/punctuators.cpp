@@ -1,11 +1,15 @@
 // The first-byte dispatch, punctuators and operators, HTML-like comments and merge-conflict
 // markers.
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "common/unicode.h"
 #include "common/utf8.h"
+#include "lexer/byte_scan.h"
 #include "lexer/char_class.h"
+#include "lexer/keyword_table.h"
 #include "lexer/lexer.h"
 
 namespace quern {
@@ -20,236 +24,547 @@ bool bytes_equal(const char* p, const char* text, size_t n) { return std::memcmp
 
 }  // namespace
 
-// Inlined into the dispatch loop: one call per token less on the hottest path.
-[[gnu::always_inline]] inline LexResult Lexer::read_token_at_cursor() {
-  const char* p = input.cur;
-  switch (static_cast<uint8_t>(*p)) {
-    case '(':
-      input.cur++;
+// What the first byte of a token says about it: the handler of the dispatch. A dense enum, so
+// that the dispatch is one jump through one table.
+enum ByteClass : uint8_t {
+  // The bytes that may begin the gap before a token come first (see kLastGapByte).
+  kNulByte,  // the padding after the text, or a NUL inside it
+  kBlankByte,
+  kSlashByte,
+  kNonAsciiByte,
+  kInvalidByte,  // the other control bytes, DEL
+  kLParenByte,
+  kRParenByte,
+  kLBraceByte,
+  kRBraceByte,
+  kLBracketByte,
+  kRBracketByte,
+  kSemiByte,
+  kCommaByte,
+  kColonByte,
+  kAtByte,
+  kHashByte,
+  kTildeByte,
+  kQuestionByte,
+  kBangByte,
+  kPlusByte,
+  kMinusByte,
+  kStarByte,
+  kPercentByte,
+  kCaretByte,
+  kAmpByte,
+  kPipeByte,
+  kLAngleByte,
+  kRAngleByte,
+  kEqByte,
+  kQuoteByte,
+  kBacktickByte,
+  kDotByte,
+  kZeroByte,
+  kDigitByte,     // 1 to 9
+  kKeywordStart,  // a lower-case letter that begins a keyword or contextual word
+  kWordStart,     // $ _ \ A-Z h j q x z: words that are never keywords
+};
+
+// Blanks, comments and non-ASCII spaces: the classes the whitespace skipper has to look at.
+constexpr ByteClass kLastGapByte = kNonAsciiByte;
+
+constexpr std::array<ByteClass, 256> make_byte_classes() {
+  std::array<ByteClass, 256> t{};
+  for (int c = 1; c < 0x80; c++) t[c] = kInvalidByte;
+  for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) t[static_cast<uint8_t>(c)] = kBlankByte;
+  for (int c = 0x80; c < 256; c++) t[c] = kNonAsciiByte;
+  const std::pair<char, ByteClass> singles[] = {
+      {'(', kLParenByte},   {')', kRParenByte},   {'{', kLBraceByte},  {'}', kRBraceByte},
+      {'[', kLBracketByte}, {']', kRBracketByte}, {';', kSemiByte},    {',', kCommaByte},
+      {':', kColonByte},    {'@', kAtByte},       {'#', kHashByte},    {'~', kTildeByte},
+      {'?', kQuestionByte}, {'!', kBangByte},     {'+', kPlusByte},    {'-', kMinusByte},
+      {'*', kStarByte},     {'/', kSlashByte},    {'%', kPercentByte}, {'^', kCaretByte},
+      {'&', kAmpByte},      {'|', kPipeByte},     {'<', kLAngleByte},  {'>', kRAngleByte},
+      {'=', kEqByte},       {'"', kQuoteByte},    {'\'', kQuoteByte},  {'`', kBacktickByte},
+      {'.', kDotByte},      {'0', kZeroByte},     {'$', kWordStart},   {'_', kWordStart},
+      {'\\', kWordStart},
+  };
+  for (auto [c, cls] : singles) t[static_cast<uint8_t>(c)] = cls;
+  for (int c = '1'; c <= '9'; c++) t[c] = kDigitByte;
+  for (int c = 'A'; c <= 'Z'; c++) t[c] = kWordStart;
+  for (int c = 'a'; c <= 'z'; c++) t[c] = kKeywordStart;
+  for (char c : {'h', 'j', 'q', 'x', 'z'}) t[static_cast<uint8_t>(c)] = kWordStart;
+  return t;
+}
+constexpr std::array<ByteClass, 256> kByteClasses = make_byte_classes();
+
+// Inlined into the dispatch loop: one call per token less on the hottest path. The cursor is at
+// `p`; the cases that finish here compute the new cursor from `p`, which stays in a register.
+[[gnu::always_inline]] inline LexResult Lexer::read_token_at_cursor(const char* p, uint8_t first) {
+  switch (static_cast<uint8_t>(kByteClasses[first])) {
+    case kLParenByte:
+      input.cur = p + 1;
       return TokenKind::LParen;
-    case ')':
-      input.cur++;
+    case kRParenByte:
+      input.cur = p + 1;
       return TokenKind::RParen;
-    case '{':
-      input.cur++;
+    case kLBraceByte:
+      input.cur = p + 1;
       return TokenKind::LBrace;
-    case '}':
-      input.cur++;
+    case kRBraceByte:
+      input.cur = p + 1;
       return TokenKind::RBrace;
-    case '[':
-      input.cur++;
+    case kLBracketByte:
+      input.cur = p + 1;
       return TokenKind::LBracket;
-    case ']':
-      input.cur++;
+    case kRBracketByte:
+      input.cur = p + 1;
       return TokenKind::RBracket;
-    case ';':
-      input.cur++;
+    case kSemiByte:
+      input.cur = p + 1;
       return TokenKind::Semi;
-    case ',':
-      input.cur++;
+    case kCommaByte:
+      input.cur = p + 1;
       return TokenKind::Comma;
-    case ':':
-      input.cur++;
+    case kColonByte:
+      input.cur = p + 1;
       return TokenKind::Colon;
-    case '@':
-      input.cur++;
+    case kAtByte:
+      input.cur = p + 1;
       return TokenKind::At;
-    case '#':
+    case kHashByte:
       // private names are assembled by the parser from "#" and the word
-      input.cur++;
+      input.cur = p + 1;
       return TokenKind::HashMark;
-    case '~':
-      input.cur++;
+    case kTildeByte:
+      input.cur = p + 1;
       return TokenKind::Tilde;
-    case '?':
+    case kQuestionByte:
       // ? ?? ??=; never "?.": the parser sees "?" and "." and decides itself
       if (p[1] == '?') {
         if (p[2] == '=') {
-          input.cur += 3;
+          input.cur = p + 3;
           return TokenKind::QuestionQuestionEq;
         }
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::QuestionQuestion;
       }
-      input.cur++;
+      input.cur = p + 1;
       return TokenKind::Question;
-    case '!':
+    case kBangByte:
       // ! != !==
       if (p[1] == '=') {
         if (p[2] == '=') {
-          input.cur += 3;
+          input.cur = p + 3;
           return TokenKind::BangEqEq;
         }
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::BangEq;
       }
-      input.cur++;
+      input.cur = p + 1;
       return TokenKind::Bang;
-    case '+':
+    case kPlusByte:
       // + ++ +=
       if (p[1] == '+') {
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::PlusPlus;
       }
       if (p[1] == '=') {
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::PlusEq;
       }
-      input.cur++;
+      input.cur = p + 1;
       return TokenKind::Plus;
-    case '-':
+    case kMinusByte:
       return lex_minus();
-    case '*':
+    case kStarByte:
       // * *= ** **=
       if (p[1] == '*') {
         if (p[2] == '=') {
-          input.cur += 3;
+          input.cur = p + 3;
           return TokenKind::StarStarEq;
         }
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::StarStar;
       }
       if (p[1] == '=') {
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::StarEq;
       }
-      input.cur++;
+      input.cur = p + 1;
       return TokenKind::Star;
-    case '/':
+    case kSlashByte:
       // / /=; comments were skipped before, and a regular expression is read only on request
       if (p[1] == '=') {
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::SlashEq;
       }
-      input.cur++;
+      input.cur = p + 1;
       return TokenKind::Slash;
-    case '%':
+    case kPercentByte:
       // % %=
       if (p[1] == '=') {
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::PercentEq;
       }
-      input.cur++;
+      input.cur = p + 1;
       return TokenKind::Percent;
-    case '^':
+    case kCaretByte:
       // ^ ^=
       if (p[1] == '=') {
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::CaretEq;
       }
-      input.cur++;
+      input.cur = p + 1;
       return TokenKind::Caret;
-    case '&':
+    case kAmpByte:
       // & &= && &&=
       if (p[1] == '&') {
         if (p[2] == '=') {
-          input.cur += 3;
+          input.cur = p + 3;
           return TokenKind::AmpAmpEq;
         }
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::AmpAmp;
       }
       if (p[1] == '=') {
-        input.cur += 2;
+        input.cur = p + 2;
         return TokenKind::AmpEq;
       }
-      input.cur++;
+      input.cur = p + 1;
       return TokenKind::Amp;
-    case '|':
+    case kPipeByte:
       return lex_pipe();
-    case '<':
+    case kLAngleByte:
       return lex_langle();
-    case '>':
+    case kRAngleByte:
       return lex_rangle();
-    case '=':
+    case kEqByte:
       return lex_eq();
-    case '"':
-    case '\'':
+    case kQuoteByte:
+      // " '
       return read_string_literal();
-    case '`':
+    case kBacktickByte:
       return lex_backtick();
-    case '.':
+    case kDotByte:
       return read_dot_or_number();
-    case '0':
+    case kZeroByte:
       return read_zero_number();
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
+    case kDigitByte:
+      // 1 to 9
       return read_decimal_number();
-    // The lower-case letters that begin a keyword or contextual word.
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd':
-    case 'e':
-    case 'f':
-    case 'g':
-    case 'i':
-    case 'k':
-    case 'l':
-    case 'm':
-    case 'n':
-    case 'o':
-    case 'p':
-    case 'r':
-    case 's':
-    case 't':
-    case 'u':
-    case 'v':
-    case 'w':
-    case 'y':
-      return read_word_token();
-    // $ _ \ A-Z h j q x z: words that are never keywords
-    case '$':
-    case '_':
-    case '\\':
-    case 'h':
-    case 'j':
-    case 'q':
-    case 'x':
-    case 'z':
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'D':
-    case 'E':
-    case 'F':
-    case 'G':
-    case 'H':
-    case 'I':
-    case 'J':
-    case 'K':
-    case 'L':
-    case 'M':
-    case 'N':
-    case 'O':
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-    case 'T':
-    case 'U':
-    case 'V':
-    case 'W':
-    case 'X':
-    case 'Y':
-    case 'Z':
-      return read_identifier();
-    default:
-      if (static_cast<uint8_t>(*p) >= 0x80) return lex_non_ascii();
+    case kKeywordStart: {
+      // the lower-case letters that begin a keyword or contextual word
+      const char* end = lex::skip_word_bytes(p);
+      if (!lex::ends_plain_word(end)) [[unlikely]]
+        return read_word_token();
+      input.cur = end;
+      size_t n = static_cast<size_t>(end - p);
+      TokenKind kind = lex::match_keyword_padded(p, n);
+      if (kind != TokenKind::NoToken) return kind;
+      state.token_value.set_word(std::string_view(p, n));
+      return TokenKind::Identifier;
+    }
+    case kWordStart: {
+      // $ _ A-Z h j q x z: words that are never keywords; \ an escaped one
+      // (the scan stops at once at a backslash, which is no plain word)
+      const char* end = lex::skip_word_bytes(p);
+      if (end == p || !lex::ends_plain_word(end)) [[unlikely]]
+        return read_identifier();
+      input.cur = end;
+      state.token_value.set_word(std::string_view(p, static_cast<size_t>(end - p)));
+      return TokenKind::Identifier;
+    }
+    case kNonAsciiByte:
+      return lex_non_ascii();
+    case kNulByte:
+    case kBlankByte:
+    case kInvalidByte:
+      // whitespace is skipped before, so only callers of dispatch_byte could find it here
       return lex_invalid_byte();
+    default:
+      // every byte has one of the classes above: no bound check before the jump
+      __builtin_unreachable();
   }
+}
+
+inline TokenKind Lexer::read_token_at(const char* p) {
+  uint8_t first = static_cast<uint8_t>(*p);  // read before the stores below, which may alias it
+  input.cur = p;
+  token_flags = 0;
+  SourcePos lo = input.pos_of(p);
+  state.token_start = lo;
+  LexResult r = read_token_at_cursor(p, first);
+  if (r.ok() && r.value() == kReadOn) [[unlikely]] {
+    r = read_on_after_comment_line();
+  }
+  TokenKind kind = r.ok() ? r.value() : fail_token(r.error());
+  token_lo_ = lo;
+  finish_token(lo, kind);
+  return kind;
+}
+
+inline TokenKind Lexer::read_token_after_blanks() {
+  if (input.at_end()) [[unlikely]] {
+    flush_pending_comments();
+    return TokenKind::NoToken;
+  }
+  return read_token_at(input.cur);
+}
+
+template <bool kAfterGap>
+inline TokenKind Lexer::read_token_fast(const char* p, uint8_t first) {
+  // The commonest tokens are read here, in code that calls nothing on their way and so needs no
+  // stack frame; every other token is read by a tail call.
+  const char* end;
+  TokenKind kind;
+  uint8_t cls = kByteClasses[first];
+  if (cls >= kKeywordStart) {
+    // words, the commonest tokens, are told from the rest by one test before the jump table
+    end = lex::skip_word_bytes(p);
+    if (cls == kKeywordStart) {
+      if (!lex::ends_plain_word(end)) [[unlikely]]
+        return read_token_general(p);
+      size_t n = static_cast<size_t>(end - p);
+      kind = lex::match_keyword_padded(p, n);
+      if (kind == TokenKind::NoToken) {
+        state.token_value.set_word(std::string_view(p, n));
+        kind = TokenKind::Identifier;
+      }
+    } else {
+      if (end == p || !lex::ends_plain_word(end)) [[unlikely]]
+        return read_token_general(p);
+      state.token_value.set_word(std::string_view(p, static_cast<size_t>(end - p)));
+      kind = TokenKind::Identifier;
+    }
+  } else {
+    switch (cls) {
+      case kNulByte:
+      case kBlankByte:
+      case kSlashByte:
+      case kNonAsciiByte:
+        // after the gap: "/" that begins no comment, a non-ASCII letter, a NUL in the text
+        if (kAfterGap) return read_token_general(p);
+        return read_token_after_gap(p);
+      case kLParenByte:
+        end = p + 1;
+        kind = TokenKind::LParen;
+        break;
+      case kRParenByte:
+        end = p + 1;
+        kind = TokenKind::RParen;
+        break;
+      case kLBraceByte:
+        end = p + 1;
+        kind = TokenKind::LBrace;
+        break;
+      case kRBraceByte:
+        end = p + 1;
+        kind = TokenKind::RBrace;
+        break;
+      case kLBracketByte:
+        end = p + 1;
+        kind = TokenKind::LBracket;
+        break;
+      case kRBracketByte:
+        end = p + 1;
+        kind = TokenKind::RBracket;
+        break;
+      case kSemiByte:
+        end = p + 1;
+        kind = TokenKind::Semi;
+        break;
+      case kCommaByte:
+        end = p + 1;
+        kind = TokenKind::Comma;
+        break;
+      case kColonByte:
+        end = p + 1;
+        kind = TokenKind::Colon;
+        break;
+      case kDotByte:
+        // "." alone; ".5" and "..." in the reader
+        if (lex::is_dec_digit(static_cast<uint8_t>(p[1])) || p[1] == '.') {
+          return read_token_general(p);
+        }
+        end = p + 1;
+        kind = TokenKind::Dot;
+        break;
+      case kEqByte:
+        // = =>; "==" and the conflict marker "=======" in the reader
+        if (p[1] == '=') return read_token_general(p);
+        end = p + 1 + (p[1] == '>');
+        kind = p[1] == '>' ? TokenKind::FatArrow : TokenKind::Eq;
+        break;
+      case kLAngleByte:
+        // "<" alone: in a TypeScript type, or before no "<", "=" or "!"
+        if (!angle_stands_alone() && (p[1] == '<' || p[1] == '=' || p[1] == '!')) {
+          return read_token_general(p);
+        }
+        end = p + 1;
+        kind = TokenKind::LAngle;
+        break;
+      case kRAngleByte:
+        // ">" alone: in a TypeScript type, or before no ">" or "="
+        if (!angle_stands_alone() && (p[1] == '>' || p[1] == '=')) return read_token_general(p);
+        end = p + 1;
+        kind = TokenKind::RAngle;
+        break;
+      case kQuestionByte:
+        // "?" alone; "??" "??=" in the reader
+        if (p[1] == '?') return read_token_general(p);
+        end = p + 1;
+        kind = TokenKind::Question;
+        break;
+      case kQuoteByte: {
+        // " ': a string on one line without escapes; the others in the reader
+        const char* close = lex::find_first(
+            p + 1, [first](lex::ByteBlock b) { return lex::string_stops(b, first); });
+        if (static_cast<uint8_t>(*close) != first) return read_token_general(p);
+        end = close + 1;
+        state.token_value.set_str(std::string_view(p + 1, static_cast<size_t>(close - (p + 1))),
+                                  std::string_view(p, static_cast<size_t>(end - p)));
+        kind = TokenKind::StrLit;
+        break;
+      }
+      case kDigitByte: {
+        // 1 to 9: fewer than 16 digits, exact in a 64-bit integer, followed by a byte that
+        // continues no number and starts no word ("." "e" "n" "_" letters, non-ASCII); the other
+        // numbers in the reader
+        uint64_t v = 0;
+        end = p;
+        while (lex::is_dec_digit(static_cast<uint8_t>(*end))) {
+          v = v * 10 + static_cast<uint8_t>(*end - '0');
+          end++;
+        }
+        uint8_t stop = static_cast<uint8_t>(*end);
+        if (end - p >= 16 || stop == '.' || stop >= 0x80 || lex::is_ascii_id_start(stop)) {
+          return read_token_general(p);
+        }
+        state.token_value.set_num(static_cast<double>(v),
+                                  std::string_view(p, static_cast<size_t>(end - p)), true);
+        kind = TokenKind::NumLit;
+        break;
+      }
+      case kZeroByte: {
+        // "0" alone; a radix prefix, fraction, exponent, "n" or legacy digits in the reader
+        uint8_t next = static_cast<uint8_t>(p[1]);
+        if (lex::is_dec_digit(next) || next == '.' || next >= 0x80 ||
+            lex::is_ascii_id_start(next)) {
+          return read_token_general(p);
+        }
+        end = p + 1;
+        state.token_value.set_num(0.0, std::string_view(p, 1), true);
+        kind = TokenKind::NumLit;
+        break;
+      }
+      case kInvalidByte:
+      case kAtByte:
+      case kHashByte:
+      case kTildeByte:
+      case kBangByte:
+      case kPlusByte:
+      case kMinusByte:
+      case kStarByte:
+      case kPercentByte:
+      case kCaretByte:
+      case kAmpByte:
+      case kPipeByte:
+      case kBacktickByte:
+        return read_token_general(p);
+      default:
+        // every byte has one of the classes above: no bound check before the jump
+        __builtin_unreachable();
+    }
+  }
+  SourcePos lo = input.pos_of(p);
+  input.cur = end;
+  token_flags = 0;
+  state.token_start = lo;
+  token_lo_ = lo;
+  if (placed_comments && !pending_leading.empty()) [[unlikely]] {
+    return finish_token_with_comments(lo, kind);
+  }
+  state.prev_token_end = input.pos_of(end);
+  state.prev_token_kind = kind;
+  return kind;
+}
+
+TokenKind Lexer::read_next_token() {
+  if (state.regex_rescan_at != 0 || state.at_file_start) [[unlikely]] {
+    return read_first_or_rescanned_token();
+  }
+  const char* p = input.cur;
+  // One space is the commonest gap between two tokens; a line break with indentation, more
+  // blanks, a comment, a non-ASCII space and the end of input go through read_token_after_gap.
+  if (*p == ' ') p++;
+  uint8_t first = static_cast<uint8_t>(*p);  // read before the store below, which may alias it
+  state.had_line_break = false;
+  return read_token_fast<false>(p, first);
+}
+
+TokenKind Lexer::read_token_general(const char* p) { return read_token_at(p); }
+
+TokenKind Lexer::read_token_after_gap(const char* p) {
+  // Blanks a block at a time; comments and non-ASCII spaces in the skipper.
+  bool line_break = false;
+  p = lex::skip_blanks(p, line_break);
+  state.had_line_break = line_break;
+  uint8_t c = static_cast<uint8_t>(*p);
+  if ((c == '/' && (p[1] == '/' || p[1] == '*')) || c >= 0x80) {
+    input.cur = p;
+    skip_whitespace_and_comments();
+    p = input.cur;
+  }
+  if (p >= input.end) [[unlikely]] {
+    input.cur = p;
+    flush_pending_comments();
+    return TokenKind::NoToken;
+  }
+  return read_token_fast<true>(p, static_cast<uint8_t>(*p));
+}
+
+TokenKind Lexer::finish_token_with_comments(SourcePos lo, TokenKind kind) {
+  finish_token(lo, kind);
+  return kind;
+}
+
+TokenKind Lexer::read_first_or_rescanned_token() {
+  SourcePos lo;
+  LexResult r = TokenKind::NoToken;
+  if (state.regex_rescan_at != 0) {
+    // The parser asked for the `/` or `/=` it has to be read again as a regular expression; the
+    // line-break flag stays the one of that token.
+    lo = state.regex_rescan_at;
+    r = read_regex(lo);
+  } else {
+    lo = input.pos();
+    if (std::optional<TokenText> line = read_hashbang_line()) {
+      // "#!" on the very first bytes; the line break after it counts for the next token.
+      state.token_value.set_word(*line);
+      token_lo_ = lo;
+      finish_token(lo, TokenKind::HashBang);
+      return TokenKind::HashBang;
+    }
+    state.at_file_start = false;
+    state.had_line_break = true;
+    skip_whitespace_and_comments();
+    return read_token_after_blanks();
+  }
+  TokenKind kind = r.ok() ? r.value() : fail_token(r.error());
+  token_lo_ = lo;
+  finish_token(lo, kind);
+  return kind;
+}
+
+LexResult Lexer::read_on_after_comment_line() {
+  // The token keeps the start set before the comment line, so its span covers the line; its
+  // own texts start where it does.
+  if (input.at_end()) return TokenKind::EndOfFile;
+  token_flags = 0;
+  state.token_start = input.pos();
+  return dispatch_byte();
 }
 
 LexResult Lexer::dispatch_byte() {
   for (;;) {
-    LexResult r = read_token_at_cursor();
+    LexResult r = read_token_at_cursor(input.cur, input.peek());
     if (!r.ok() || r.value() != kReadOn) return r;
     // The token keeps the start set before the comment line, so its span covers the line; its
     // own texts start where it does.
@@ -313,8 +628,7 @@ LexResult Lexer::lex_minus() {
 LexResult Lexer::lex_langle() {
   const char* p = input.cur;
   // Inside a TypeScript type "<" stands alone: `Array<Array<T>>`, `<T,>(x)`.
-  if ((syntax & syntax::TypeScript) &&
-      (ctx & (ctx::InTypeContext | ctx::MergeAnglesInType)) == ctx::InTypeContext) {
+  if (angle_stands_alone()) {
     input.cur++;
     return TokenKind::LAngle;
   }
@@ -346,8 +660,7 @@ LexResult Lexer::lex_langle() {
 LexResult Lexer::lex_rangle() {
   const char* p = input.cur;
   // Inside a TypeScript type ">" stands alone: `Array<Array<T>>` ends with two ">".
-  if ((syntax & syntax::TypeScript) &&
-      (ctx & (ctx::InTypeContext | ctx::MergeAnglesInType)) == ctx::InTypeContext) {
+  if (angle_stands_alone()) {
     input.cur++;
     return TokenKind::RAngle;
   }

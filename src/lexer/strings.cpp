@@ -1,32 +1,21 @@
 // String literals and the escape sequences that strings and templates share.
 
 #include "common/utf8.h"
+#include "lexer/byte_scan.h"
 #include "lexer/char_class.h"
 #include "lexer/lexer.h"
 
 namespace quern {
 
-namespace {
-
-// Bytes that end a run of plain string text: LF, CR, the backslash, the opening quote, and NUL
-// (the padding after the text, or a NUL inside it). U+2028 and U+2029 are plain content.
-constexpr uint8_t kDoubleStopBytes[] = {'\n', '\r', '\\', '"', 0};
-constexpr uint8_t kSingleStopBytes[] = {'\n', '\r', '\\', '\'', 0};
-constexpr std::array<bool, 256> kDoubleStop = lex::byte_set(kDoubleStopBytes);
-constexpr std::array<bool, 256> kSingleStop = lex::byte_set(kSingleStopBytes);
-
-}  // namespace
-
 LexResult Lexer::read_string_literal() {
   const char* start = input.cur;
-  const char quote = *start;
-  const std::array<bool, 256>& stop = quote == '"' ? kDoubleStop : kSingleStop;
+  const uint8_t quote = static_cast<uint8_t>(*start);
   const char* p = start + 1;
   const char* segment = p;  // plain text not yet copied into scratch
   bool cooked = false;      // scratch holds the value read so far
   for (;;) {
-    while (!stop[static_cast<uint8_t>(*p)]) p++;
-    char c = *p;
+    p = lex::find_first(p, [quote](lex::ByteBlock b) { return lex::string_stops(b, quote); });
+    uint8_t c = static_cast<uint8_t>(*p);
     if (c == quote) {
       std::string_view value;
       if (cooked) {

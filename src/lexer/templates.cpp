@@ -2,6 +2,7 @@
 // the ordinary tokens of the substitutions.
 
 #include "common/utf8.h"
+#include "lexer/byte_scan.h"
 #include "lexer/char_class.h"
 #include "lexer/lexer.h"
 
@@ -12,8 +13,9 @@ namespace {
 // Bytes that interrupt plain template text: the backquote, "$" (perhaps "${"), the backslash, CR
 // (normalised to LF in the cooked text), and NUL (the padding after the text, or a NUL inside
 // it). LF, U+2028 and U+2029 are kept as they are in both texts.
-constexpr uint8_t kTemplateStopBytes[] = {'`', '$', '\\', '\r', 0};
-constexpr std::array<bool, 256> kTemplateStop = lex::byte_set(kTemplateStopBytes);
+inline lex::ByteMask template_stops(lex::ByteBlock b) {
+  return b.eq('`') | b.eq('$') | b.eq('\\') | b.eq('\r') | b.eq(0);
+}
 
 }  // namespace
 
@@ -33,7 +35,7 @@ LexResult Lexer::read_template_chunk(SourcePos start, bool started_at_backtick) 
     scratch.append(segment, upto);
   };
   for (;;) {
-    while (!kTemplateStop[static_cast<uint8_t>(*p)]) p++;
+    p = lex::find_first(p, template_stops);
     char c = *p;
     bool head = c == '$' && p[1] == '{';
     if (c == '`' || head) {

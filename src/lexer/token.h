@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,10 +129,34 @@ struct TokenText {
   std::string_view view() const { return {data, size}; }
   /// The text's atom, interned in the store it belongs to.
   Atom atom(AtomTable& atoms) const {
+    // A text of up to seven bytes is an inline atom in either store.
+    if (size <= Atom::kInlineMax) return short_atom();
     return thread_store ? intern_thread(view(), atoms) : atoms.intern(view());
   }
   LiteralAtom literal(AtomTable& atoms) const { return {atom(atoms)}; }
+
+ private:
+  /// The inline atom of a text of up to seven bytes, built from loads within the text (two that
+  /// overlap from four bytes on): a copy of variable length would be a library call, and its byte
+  /// stores would stall the word load that reads them back.
+  Atom short_atom() const {
+    uint64_t bits = 0;
+    auto byte = [this](size_t i) { return uint64_t(static_cast<uint8_t>(data[i])); };
+    if (size >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, data, 4);
+      std::memcpy(&tail, data + size - 4, 4);
+      bits = head | uint64_t(tail) << (8 * (size - 4));
+    } else if (size > 0) {
+      bits = byte(0) | byte(size / 2) << (8 * (size / 2)) | byte(size - 1) << (8 * (size - 1));
+    }
+    // The layout of an inline atom: byte 0 is 1 | size << 1, bytes 1 to 7 the text.
+    return std::bit_cast<Atom>(uint64_t(1) | uint64_t(size) << 1 | bits << 8);
+  }
 };
+static_assert(std::bit_cast<uint64_t>(Atom::inline_text("ab")) ==
+                  (uint64_t(1) | uint64_t(2) << 1 | uint64_t('a') << 8 | uint64_t('b') << 16),
+              "TokenText::short_atom builds inline atoms as Atom lays them out");
 static_assert(sizeof(TokenText) == 8 + 8 || sizeof(void*) == 4);
 
 /// The data of the current token, kept beside it. The variant matches the kind: Word for

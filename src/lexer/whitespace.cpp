@@ -3,6 +3,7 @@
 #include "common/assert.h"
 #include "common/unicode.h"
 #include "common/utf8.h"
+#include "lexer/byte_scan.h"
 #include "lexer/char_class.h"
 #include "lexer/lexer.h"
 
@@ -12,25 +13,27 @@ namespace {
 
 // Bytes that end a stretch of line-comment text: LF, CR, the lead byte of U+2028 / U+2029, and
 // NUL (the padding after the text, or a NUL inside it).
-constexpr uint8_t kLineStopBytes[] = {'\n', '\r', 0xE2, 0};
-constexpr std::array<bool, 256> kLineStop = lex::byte_set(kLineStopBytes);
-
-// The same for block comments, which also stop at `*`.
-constexpr uint8_t kBlockStopBytes[] = {'\n', '\r', 0xE2, '*', 0};
-constexpr std::array<bool, 256> kBlockStop = lex::byte_set(kBlockStopBytes);
-
-// The classes of the first byte of a whitespace character.
-enum : uint8_t { kNotSpace, kSpace, kLineFeed, kCarriageReturn, kNonAscii };
-
-constexpr std::array<uint8_t, 256> make_space_classes() {
-  std::array<uint8_t, 256> t{};
-  t[' '] = t['\t'] = t[0x0B] = t[0x0C] = kSpace;
-  t['\n'] = kLineFeed;
-  t['\r'] = kCarriageReturn;
-  for (int c = 0x80; c < 256; c++) t[c] = kNonAscii;
-  return t;
+inline lex::ByteMask line_comment_stops(lex::ByteBlock b) {
+  return lex::line_break_bytes(b) | b.eq(0xE2) | b.eq(0);
 }
-constexpr std::array<uint8_t, 256> kSpaceClass = make_space_classes();
+
+// The same for block comments, which stop only at a `*` that a `/` follows (`b_next` is the
+// block one byte further on) and note LF and CR in passing: the `*` that begins each line of a
+// doc comment is no stop.
+inline lex::ByteMask block_comment_stops(lex::ByteBlock b, lex::ByteBlock b_next) {
+  return (b.eq('*') & b_next.eq('/')) | b.eq(0xE2) | b.eq(0);
+}
+
+// The end of the line that `p` is on: its LF, CR, U+2028 or U+2029, or the end of the text.
+const char* line_end(const char* p, const char* end) {
+  for (;;) {
+    p = lex::find_first(p, line_comment_stops);
+    uint8_t c = static_cast<uint8_t>(*p);
+    if (c == '\n' || c == '\r' || lex::is_ls_or_ps(p)) return p;
+    if (c == 0 && p >= end) return p;
+    p++;  // a NUL in the text, or an 0xE2 that starts another character
+  }
+}
 
 // Kinds after which a block comment on the same line belongs to the token before it.
 bool block_comment_trails(TokenKind k) {
@@ -65,45 +68,35 @@ void Lexer::skip_whitespace_and_comments() {
   const char* p = input.cur;
   bool line_break = false;
   for (;;) {
-    // Whitespace run. The padding after the text is NUL, which ends every run.
-    for (;;) {
-      uint8_t cls = kSpaceClass[static_cast<uint8_t>(*p)];
-      if (cls == kNotSpace) break;
-      if (cls == kSpace) {
-        // space, TAB, VT, FF; indentation goes eight spaces at a time
-        p++;
-        while (lex::load_u64(p) == 0x2020202020202020ull) p += 8;
-      } else if (cls == kLineFeed) {
-        p++;
-        line_break = true;
-      } else if (cls == kCarriageReturn) {
-        // CR LF counts once
-        p += p[1] == '\n' ? 2 : 1;
-        line_break = true;
+    // Blanks a block at a time; the padding after the text is NUL, which ends every run.
+    p = lex::skip_blanks(p, line_break);
+    uint8_t c = static_cast<uint8_t>(*p);
+    if (c == '/') {
+      if (p[1] != '*' && p[1] != '/') break;
+      // The placement of the comment depends on the line break before it.
+      input.cur = p;
+      if (line_break) state.had_line_break = true;
+      line_break = false;
+      if (p[1] == '*') {
+        skip_block_comment();
       } else {
-        size_t len;
-        uint32_t cp = decode_code_point(p, input.end, &len);
-        if (cp == 0x2028 || cp == 0x2029) {
-          line_break = true;
-        } else if (cp != 0xFEFF && !is_white_space(cp)) {
-          break;  // U+0085 is White_Space too, though no space separator
-        }
-        p += len;
+        skip_single_line_comment(2);
       }
+      p = input.cur;
+      continue;
     }
-    input.cur = p;
-    if (line_break) state.had_line_break = true;
-    if (*p != '/') return;
-    if (p[1] == '*') {
-      skip_block_comment();
-    } else if (p[1] == '/') {
-      skip_single_line_comment(2);
-    } else {
-      return;
+    if (c < 0x80) break;
+    size_t len;
+    uint32_t cp = decode_code_point(p, input.end, &len);
+    if (cp == 0x2028 || cp == 0x2029) {
+      line_break = true;
+    } else if (cp != 0xFEFF && !is_white_space(cp)) {
+      break;  // U+0085 is White_Space too, though no space separator
     }
-    p = input.cur;
-    line_break = false;
+    p += len;
   }
+  input.cur = p;
+  if (line_break) state.had_line_break = true;
 }
 
 bool Lexer::line_comment_is_leading() const {
@@ -128,14 +121,7 @@ void Lexer::record_comment(Comment c, bool leading) {
 void Lexer::skip_single_line_comment(size_t marker_len) {
   const char* start = input.cur;
   const char* text = start + marker_len;
-  const char* p = text;
-  for (;;) {
-    while (!kLineStop[static_cast<uint8_t>(*p)]) p++;
-    uint8_t c = static_cast<uint8_t>(*p);
-    if (c == '\n' || c == '\r' || lex::is_ls_or_ps(p)) break;
-    if (c == 0 && p >= input.end) break;
-    p++;  // a NUL in the text, or an 0xE2 that starts another character
-  }
+  const char* p = line_end(text, input.end);
   input.cur = p;
   if (placed_comments) {
     Comment comment{atoms.intern(std::string_view(text, static_cast<size_t>(p - text))),
@@ -157,14 +143,20 @@ void Lexer::skip_block_comment() {
   bool line_break_before = state.had_line_break;
   bool line_break_inside = false;
   for (;;) {
-    while (!kBlockStop[static_cast<uint8_t>(*p)]) p++;
+    lex::ByteBlock b = lex::ByteBlock::load(p);
+    lex::ScanBits stops = block_comment_stops(b, lex::ByteBlock::load(p + 1)).bits();
+    lex::ScanBits breaks = lex::line_break_bytes(b).bits();
+    if (stops == 0) {
+      if (breaks != 0) line_break_inside = true;
+      p += lex::ByteBlock::kWidth;
+      continue;
+    }
+    size_t i = lex::first_byte(stops);
+    if (lex::bytes_before(breaks, i) != 0) line_break_inside = true;
+    p += i;
     uint8_t c = static_cast<uint8_t>(*p);
     if (c == '*') {
-      if (p[1] == '/') break;
-      p++;
-    } else if (c == '\n' || c == '\r') {
-      line_break_inside = true;
-      p++;
+      break;  // "*/"
     } else if (c == 0xE2) {
       if (lex::is_ls_or_ps(p)) line_break_inside = true;
       p++;
@@ -194,14 +186,7 @@ std::optional<TokenText> Lexer::read_hashbang_line() {
   const char* p = input.cur;
   if (p[0] != '#' || p[1] != '!') return std::nullopt;
   const char* text = p + 2;
-  p = text;
-  for (;;) {
-    while (!kLineStop[static_cast<uint8_t>(*p)]) p++;
-    uint8_t c = static_cast<uint8_t>(*p);
-    if (c == '\n' || c == '\r' || lex::is_ls_or_ps(p)) break;
-    if (c == 0 && p >= input.end) break;
-    p++;
-  }
+  p = line_end(text, input.end);
   input.cur = p;
   return TokenText::of(std::string_view(text, static_cast<size_t>(p - text)));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unit/random.h"
+
 #include <cstring>
 
 namespace quern {
@@ -92,13 +94,7 @@ std::string reference_lossy(std::string_view in) {
 }
 
 TEST(Utf8, LossyDecodingMatchesTheRuleOnRandomBytes) {
-  uint64_t seed = 0x9E3779B97F4A7C15ull;
-  auto next = [&] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  testing_support::Xorshift next(0x9E3779B97F4A7C15ull);
   // Bytes biased towards the interesting ranges: ASCII, continuation bytes and lead bytes.
   const uint8_t pool[] = {'a',  0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2,
                           0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
@@ -109,6 +105,26 @@ TEST(Utf8, LossyDecodingMatchesTheRuleOnRandomBytes) {
     std::string out = lossy(in);
     ASSERT_EQ(out, reference_lossy(in)) << testing::PrintToString(in);
     ASSERT_TRUE(is_valid_utf8(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+  }
+}
+
+TEST(Utf8, LossyDecodingOfLongTextsMatchesTheRule) {
+  // ASCII runs with sequences, valid or not, at every place of the sixteen-byte blocks.
+  testing_support::Xorshift next(0x2545F4914F6CDD1Dull);
+  const std::string_view pieces[] = {
+      "a",    "bcdefgh",  "\xC3\xA9",     "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80",
+      "\xC3", "\xE2\x82", "\xED\xA0\x80", "\xFF",         "0123456789abcdef"};
+  for (int round = 0; round < 5000; round++) {
+    std::string in;
+    size_t parts = next() % 24;
+    for (size_t i = 0; i < parts; i++) {
+      std::string_view piece = pieces[next() % std::size(pieces)];
+      // mostly ASCII, as source text is
+      if (next() % 4 != 0) piece = pieces[next() % 2 == 0 ? 1 : 10];
+      in += piece;
+    }
+    std::string out = lossy(in);
+    ASSERT_EQ(out, reference_lossy(in)) << testing::PrintToString(in);
   }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "unit/random.h"
+
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "lex_helper.h"
 
@@ -190,6 +194,30 @@ TEST(Numbers, FailuresAndNeighbours) {
   for (const Seq& c : cases) {
     Lex lex(c.text);
     EXPECT_EQ(lex.described(), c.tokens) << c.text;
+  }
+}
+
+TEST(Numbers, ShortDecimalsAreTheNearestDoubles) {
+  // Digits, a point and an exponent on both sides of the limits of exact arithmetic (2^53, 10^22),
+  // each value compared with the C library's correctly rounded conversion.
+  testing_support::Xorshift next(0x9E3779B97F4A7C15ull);
+  for (int round = 0; round < 20000; round++) {
+    std::string digits = std::to_string(next() >> (next() % 64));
+    std::string text = digits;
+    size_t point = next() % (digits.size() + 1);
+    if (next() % 4 != 0) text.insert(point, ".");
+    // leading zeros only after "0." ("0012" is a legacy octal)
+    if (next() % 3 == 0) text = "0." + std::string(next() % 4, '0') + digits;
+    if (next() % 3 == 0) {
+      text += next() % 2 ? "e" : "E";
+      int kind = next() % 3;
+      if (kind == 1) text += '-';
+      if (kind == 2) text += '+';
+      text += std::to_string(next() % 40);
+    }
+    Lex lex(text);
+    ASSERT_EQ(lex.next()->kind, TokenKind::NumLit) << text;
+    EXPECT_EQ(lex.num(), std::strtod(text.c_str(), nullptr)) << text;
   }
 }
 

@@ -183,6 +183,22 @@ TEST(TokenText, InternsIntoTheStoreItBelongsTo) {
   EXPECT_EQ(TokenText().atom(atoms), Atom());
 }
 
+TEST(TokenText, ShortTextsAreTheInlineAtomsOfTheirBytes) {
+  Arena arena;
+  AtomTable atoms(arena);
+  const char bytes[] = "q\0\xC3\xA9zy\x7Fw";  // NUL and non-ASCII bytes too
+  for (size_t from = 0; from < 2; from++) {
+    for (size_t n = 0; n <= Atom::kInlineMax; n++) {
+      std::string_view text(bytes + from, n);
+      for (bool thread_store : {false, true}) {
+        Atom a = TokenText::of(text, thread_store).atom(atoms);
+        EXPECT_EQ(a.bits(), Atom::inline_text(text).bits()) << n << " from " << from;
+        EXPECT_EQ(a.view(), text);
+      }
+    }
+  }
+}
+
 TEST(KeywordAtoms, SharedSafelyByConcurrentThreads) {
   // The first use races on purpose: the table is built once, under a guard, for all threads.
   std::vector<std::thread> threads;
