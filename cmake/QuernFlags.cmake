@@ -40,8 +40,7 @@ endif()
 # fuzzer sees and checks the code it drives; only the fuzz targets link libFuzzer's main.
 if(QUERN_FUZZ)
   target_compile_options(quern_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-    -fno-sanitize-recover=undefined -fno-omit-frame-pointer
-    -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/ubsan.ignore
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer -DQUERN_VERIFY_HINTS
     -Wno-unknown-warning-option)  # clang spells -Wshadow=local differently
   target_link_options(quern_flags INTERFACE -fsanitize=address,undefined)
 endif()

@@ -49,26 +49,26 @@ bool same_long_text(const char* a, const char* b, size_t n) {
 }
 
 /// The slot of `text` (at least 8 bytes) in an open-addressing array of 2^k slots: the one
-/// holding its entry, or the empty one where it would go.
-size_t probe(const AtomEntry* const* slots, size_t mask, std::string_view text, uint64_t hash) {
+/// holding its entry, or the empty one where it would go. The slots hold the hashes, so a probe
+/// reads an entry only when its hash is the text's.
+size_t probe(const AtomSlot* slots, size_t mask, std::string_view text, uint64_t hash) {
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const AtomEntry* e = slots[i];
-    if (e == nullptr) return i;
-    if (e->hash == hash && e->size == text.size() &&
-        same_long_text(e->text, text.data(), text.size())) {
+    const AtomSlot& s = slots[i];
+    if (s.entry == nullptr) return i;
+    if (s.hash == hash && s.entry->size == text.size() &&
+        same_long_text(s.entry->text, text.data(), text.size())) {
       return i;
     }
   }
 }
 
 /// Moves the entries of `old` (old_mask + 1 slots) into the zeroed array `fresh`.
-void rehash(const AtomEntry* const* old, size_t old_mask, const AtomEntry** fresh,
-            size_t fresh_mask) {
+void rehash(const AtomSlot* old, size_t old_mask, AtomSlot* fresh, size_t fresh_mask) {
   for (size_t i = 0; i <= old_mask; i++) {
-    if (const AtomEntry* e = old[i]) {
-      size_t j = e->hash & fresh_mask;
-      while (fresh[j] != nullptr) j = (j + 1) & fresh_mask;
-      fresh[j] = e;
+    if (old[i].entry != nullptr) {
+      size_t j = old[i].hash & fresh_mask;
+      while (fresh[j].entry != nullptr) j = (j + 1) & fresh_mask;
+      fresh[j] = old[i];
     }
   }
 }
@@ -91,21 +91,21 @@ const AtomEntry* AtomTable::find_or_add(std::string_view text) {
   if (slots_ == nullptr) {
     // Made on first use: a small file often interns no long text in its own table.
     size_t n = mask_ + 1;
-    slots_ = arena_.alloc_array<const AtomEntry*>(n);
+    slots_ = arena_.alloc_array<AtomSlot>(n);
     std::memset(static_cast<void*>(slots_), 0, n * sizeof(*slots_));
   }
   uint64_t hash = long_text_hash(text);
   size_t i = probe(slots_, mask_, text, hash);
-  if (slots_[i] != nullptr) return slots_[i];
+  if (slots_[i].entry != nullptr) return slots_[i].entry;
   const AtomEntry* e = fill_entry(arena_.alloc(entry_bytes(text.size()), 8), text, hash);
-  slots_[i] = e;
+  slots_[i] = {hash, e};
   if (over_load(++count_, mask_)) grow();
   return e;
 }
 
 void AtomTable::grow() {
   size_t n = (mask_ + 1) * 2;
-  const AtomEntry** fresh = arena_.alloc_array<const AtomEntry*>(n);
+  AtomSlot* fresh = arena_.alloc_array<AtomSlot>(n);
   std::memset(static_cast<void*>(fresh), 0, n * sizeof(*fresh));
   rehash(slots_, mask_, fresh, n - 1);
   slots_ = fresh;
@@ -114,8 +114,8 @@ void AtomTable::grow() {
 
 namespace {
 
-const AtomEntry** zeroed_heap_slots(size_t n) {
-  auto* p = static_cast<const AtomEntry**>(std::calloc(n, sizeof(const AtomEntry*)));
+AtomSlot* zeroed_heap_slots(size_t n) {
+  auto* p = static_cast<AtomSlot*>(std::calloc(n, sizeof(AtomSlot)));
   if (p == nullptr) panic("out of memory");
   return p;
 }
@@ -138,14 +138,14 @@ class ThreadStore {
   /// The entry of `text`, or nullptr when it is new and the store has spent its budget.
   const AtomEntry* intern(std::string_view text, uint64_t hash) {
     size_t i = probe(slots_, mask_, text, hash);
-    if (slots_[i] != nullptr) return slots_[i];
+    if (slots_[i].entry != nullptr) return slots_[i].entry;
     size_t bytes = (entry_bytes(text.size()) + 7) & ~size_t(7);
     if (used_ + bytes > kThreadStoreBudget) return nullptr;
     used_ += bytes;
     const AtomEntry* e = fill_entry(take(bytes), text, hash);
-    slots_[i] = e;
+    slots_[i] = {hash, e};
     if (over_load(++count_, mask_)) {
-      const AtomEntry** fresh = zeroed_heap_slots((mask_ + 1) * 2);
+      AtomSlot* fresh = zeroed_heap_slots((mask_ + 1) * 2);
       rehash(slots_, mask_, fresh, mask_ * 2 + 1);
       std::free(slots_);
       slots_ = fresh;
@@ -155,30 +155,31 @@ class ThreadStore {
   }
 
  private:
-  struct Block {
+  /// A block's header; its `size` bytes of entries follow it in the same allocation.
+  struct alignas(8) Block {
     Block* next;
     size_t used;
     size_t size;
-    alignas(8) char data[8];
+    char* data() { return reinterpret_cast<char*>(this + 1); }
   };
   static constexpr size_t kBlockSize = 64 * 1024;
 
   void* take(size_t bytes) {
     if (blocks_ == nullptr || blocks_->size - blocks_->used < bytes) {
       size_t size = bytes > kBlockSize ? bytes : kBlockSize;
-      auto* b = static_cast<Block*>(std::malloc(offsetof(Block, data) + size));
+      auto* b = static_cast<Block*>(std::malloc(sizeof(Block) + size));
       if (b == nullptr) panic("out of memory");
       b->next = blocks_;
       b->used = 0;
       b->size = size;
       blocks_ = b;
     }
-    void* p = blocks_->data + blocks_->used;
+    void* p = blocks_->data() + blocks_->used;
     blocks_->used += bytes;
     return p;
   }
 
-  const AtomEntry** slots_;
+  AtomSlot* slots_;
   size_t mask_;
   size_t count_ = 0;
   Block* blocks_ = nullptr;

@@ -90,6 +90,12 @@ struct LiteralAtom {
 
 /// The atom table of one parse: interns texts into entries allocated from the parse's arena.
 /// Open addressing over a power-of-two slot array, allocated on first use; grows at 3/4 load.
+/// A slot of an atom hash table: an entry and its hash, the entry null when the slot is empty.
+struct AtomSlot {
+  uint64_t hash;
+  const AtomEntry* entry;
+};
+
 class AtomTable {
  public:
   explicit AtomTable(Arena& arena, size_t capacity = 128);
@@ -109,7 +115,7 @@ class AtomTable {
   void grow();
 
   Arena& arena_;
-  const AtomEntry** slots_ = nullptr;  // mask_ + 1 slots once the first long text comes
+  AtomSlot* slots_ = nullptr;  // mask_ + 1 slots once the first long text comes
   size_t mask_;
   size_t count_ = 0;
 };
