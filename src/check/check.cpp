@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/arena.h"
+#include "common/assert.h"
 #include "common/source_map.h"
 #include "parser/parse.h"
 
@@ -50,8 +51,16 @@ bool parse_and_check(const PaddedText& text) {
   ParseOutput out = parse_file(arena, file);
   // Recoverable errors never change the answer; a fatal one makes it false.
   if (out.fatal != nullptr) return false;
+  // The walk answers true only at a JSX element or fragment, or at a call of an identifier
+  // whose name begins with "use": a text that has neither needs no walk. Debug and fuzz builds
+  // walk anyway and check that the walk agrees.
+  bool may_find = out.hints.jsx || out.hints.use_ident;
+#if defined(NDEBUG) && !defined(QUERN_VERIFY_HINTS)
+  if (!may_find) return false;
+#endif
   CheckVisitor v;
   walk_program(v, out.program);
+  QN_ASSERT(may_find || !v.found, "the walk found what the parse did not see");
   return v.found;
 }
 

@@ -26,40 +26,53 @@ void Parser::restore_checkpoint(Checkpoint& cp) {
   lexer.token_flags = cp.token_flags;
 }
 
-Speculation::Speculation(Parser& p) : p_(p), saved_ctx_(p.lexer.ctx), cp_(p.save_checkpoint()) {
+uint32_t Parser::push_checkpoint() {
+  checkpoints_.push_back(save_checkpoint());
+  return static_cast<uint32_t>(checkpoints_.size() - 1);
+}
+
+Speculation::Speculation(Parser& p)
+    : p_(p), index_(p.push_checkpoint()), saved_ctx_(p.lexer.ctx) {
   p_.set_ctx_flags(saved_ctx_ | ctx::MuteErrors);
 }
 
 void Speculation::commit() {
   done_ = true;
   p_.set_ctx_flags((p_.lexer.ctx & ~ctx::MuteErrors) | (saved_ctx_ & ctx::MuteErrors));
-  p_.drop_checkpoint(cp_);
 }
 
 void Speculation::rollback() {
   done_ = true;
-  p_.restore_checkpoint(cp_);
+  p_.restore_checkpoint(p_.checkpoints_[index_]);
 }
 
-Lookahead::Lookahead(Parser& p) : p_(p), cp_(p.save_checkpoint()) {}
+Lookahead::Lookahead(Parser& p) : p_(p), index_(p.push_checkpoint()) {}
 
-Lookahead::~Lookahead() { p_.restore_checkpoint(cp_); }
+Lookahead::~Lookahead() {
+  p_.restore_checkpoint(p_.checkpoints_[index_]);
+  p_.pop_checkpoints(index_);
+}
 
 FunctionStateScope::FunctionStateScope(Parser& p) : p_(p) {
+  std::vector<std::unique_ptr<FunctionState>>& stack = p_.saved_function_states_;
+  if (p_.function_depth_ == stack.size()) stack.push_back(std::make_unique<FunctionState>());
+  FunctionState& slot = *stack[p_.function_depth_++];
   FunctionState& s = p_.state;
-  saved_.arrow_start = s.arrow_start;
-  saved_.labels = std::move(s.labels);
-  saved_.trailing_comma_spans = std::move(s.trailing_comma_spans);
+  slot.arrow_start = s.arrow_start;
   s.arrow_start = 0;
+  // The body starts with what the slot held: left-overs of an earlier body, emptied.
+  s.labels.swap(slot.labels);
   s.labels.clear();
-  s.trailing_comma_spans.clear();
+  s.trailing_comma_spans.swap(slot.trailing_comma_spans);
+  if (!s.trailing_comma_spans.empty()) s.trailing_comma_spans.clear();
 }
 
 FunctionStateScope::~FunctionStateScope() {
+  FunctionState& slot = *p_.saved_function_states_[--p_.function_depth_];
   FunctionState& s = p_.state;
-  s.arrow_start = saved_.arrow_start;
-  s.labels = std::move(saved_.labels);
-  s.trailing_comma_spans = std::move(saved_.trailing_comma_spans);
+  s.arrow_start = slot.arrow_start;
+  s.labels.swap(slot.labels);
+  s.trailing_comma_spans.swap(slot.trailing_comma_spans);
 }
 
 // ---- The memo of failed attempts ---------------------------------------------------------------

@@ -41,9 +41,8 @@ Result<IfStmt*> Parser::parse_if_head_and_cons() {
   }();
   if (!test.ok()) {
     Error* inner = test.error();
-    return fail_at(inner->span,
-                   SyntaxError::with_label(inner, if_span,
-                                           "Tried to parse the condition for an if statement"));
+    return fail_labelled(inner, if_span, "Tried to parse the condition for an if statement",
+                         false);
   }
   QN_TRY(expect_token(K::RParen));
   Stmt cons;

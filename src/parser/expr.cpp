@@ -2,6 +2,8 @@
 // binary operators by precedence climbing, the TypeScript `as` and `satisfies` forms, the prefix
 // and postfix operators, `await` and the angle-bracket type assertions.
 
+#include <array>
+
 #include "parser/parser.h"
 
 namespace quern {
@@ -18,7 +20,7 @@ struct BinOpInfo {
   BinaryOp op = BinaryOp::LooseEq;
 };
 
-BinOpInfo bin_op_of(TokenKind k, bool in_allowed) {
+constexpr BinOpInfo bin_op_info(TokenKind k) {
   switch (k) {
     case K::PipePipe:
       return {1, BinaryOp::LogicalOr};
@@ -51,8 +53,7 @@ BinOpInfo bin_op_of(TokenKind k, bool in_allowed) {
     case K::InstanceofKw:
       return {7, BinaryOp::InstanceOf};
     case K::InKw:
-      // `in` is no operator at all in the initialiser of a for head.
-      return in_allowed ? BinOpInfo{7, BinaryOp::In} : BinOpInfo{};
+      return {7, BinaryOp::In};
     case K::LShift:
       return {8, BinaryOp::Shl};
     case K::RShift:
@@ -74,6 +75,18 @@ BinOpInfo bin_op_of(TokenKind k, bool in_allowed) {
     default:
       return {};
   }
+}
+
+constexpr std::array<BinOpInfo, 256> kBinOps = [] {
+  std::array<BinOpInfo, 256> t{};
+  for (size_t i = 0; i < kTokenKindCount; i++) t[i] = bin_op_info(static_cast<TokenKind>(i));
+  return t;
+}();
+
+BinOpInfo bin_op_of(TokenKind k, bool in_allowed) {
+  // `in` is no operator at all in the initialiser of a for head.
+  if (k == K::InKw && !in_allowed) return {};
+  return kBinOps[code(k)];
 }
 
 // The minimum precedence of an operator's right operand: `**` is right-associative.
@@ -188,6 +201,10 @@ Failure Parser::expr_fail_at(Span span, SyntaxError kind) {
   return Failure{e};
 }
 
+Failure Parser::expr_fail_at(Span span, SyntaxErrorKind kind) {
+  return expr_fail_at(span, SyntaxError(kind));
+}
+
 // ---- Sequence ----------------------------------------------------------------------------------
 
 Result<Expr> Parser::parse_expr() {
@@ -207,31 +224,32 @@ Result<Expr> Parser::parse_expr() {
 
 // ---- Assignment --------------------------------------------------------------------------------
 
+std::optional<Expr> Parser::try_generic_arrow_at_angle() {
+  TokenKind next = peek_kind();
+  if (!quern::is_word(next) && next != K::JSXName) return std::nullopt;
+  Span angle = current.span();
+  std::optional<Expr> arrow;
+  {
+    CtxScope scope = ctx_scope(0, ctx::ExpectConditionalColon);
+    arrow = try_parse_generic_arrow();
+  }
+  if (arrow && has_syntax(syntax::RejectAmbiguousAngles)) {
+    emit_error(angle, SyntaxErrorKind::ReservedArrowTypeParam);
+  }
+  return arrow;
+}
+
 Result<Expr> Parser::parse_assignment_expr() {
   QN_PARSE_GUARD();
+  TokenKind k = current.kind;
   // <T>(x: T) => x is tried as a generic arrow before `<` means anything else.
-  if (is_ts() && is(K::LAngle)) {
-    TokenKind next = peek_kind();
-    if (quern::is_word(next) || next == K::JSXName) {
-      Span angle = current.span();
-      std::optional<Expr> arrow;
-      {
-        CtxScope scope = ctx_scope(0, ctx::ExpectConditionalColon);
-        arrow = try_parse_generic_arrow();
-      }
-      if (arrow) {
-        if (has_syntax(syntax::RejectAmbiguousAngles)) {
-          emit_error(angle, SyntaxErrorKind::ReservedArrowTypeParam);
-        }
-        return *arrow;
-      }
-    }
+  if (k == K::LAngle && is_ts()) {
+    if (std::optional<Expr> arrow = try_generic_arrow_at_angle()) return *arrow;
   }
-  if (has_ctx(ctx::InGenerator) && is(K::YieldKw)) return parse_yield_expr();
-  if (is(K::LexingError)) return Failure{take_lexing_error()};
+  if (k == K::YieldKw && has_ctx(ctx::InGenerator)) return parse_yield_expr();
+  if (k == K::LexingError) return Failure{take_lexing_error()};
 
   SourcePos start = current.lo;
-  TokenKind k = current.kind;
   bool may_start_arrow =
       k == K::LParen || k == K::Identifier || k == K::YieldKw || is_contextual_word_kind(k);
   state.arrow_start = may_start_arrow ? start : 0;
@@ -246,7 +264,9 @@ Result<Expr> Parser::parse_assignment_expr() {
     case Expr::Kind::Cond:
       return e;
     default:
-      return finish_assignment(start, e);
+      // a = b   a += b   (anything else ends the expression as it is)
+      if (is(K::Eq) || is_compound_assign(current.kind)) return finish_assignment(start, e);
+      return e;
   }
 }
 
@@ -402,14 +422,20 @@ Result<Expr> Parser::parse_yield_expr() {
   Result<Expr> arg = parse_assignment_expr();
   if (!arg.ok()) {
     Error* inner = arg.error();
-    return expr_fail_at(
-        inner->span, SyntaxError::with_label(inner, label, "Tried to parse an argument of yield"));
+    return fail_labelled(inner, label, "Tried to parse an argument of yield", true);
   }
   return Expr::Yield(
       alloc(YieldExpr{.span = span_from(yield_span.lo), .arg = arg.value(), .delegate = delegate}));
 }
 
 Result<Expr> Parser::parse_cond_expr(SourcePos start, Expr test) {
+  Expr cons = QN_TRY(parse_cond_cons());
+  Expr alt = QN_TRY(parse_cond_alt());
+  return Expr::Cond(
+      alloc(CondExpr{.span = {start, expr_span(alt).hi}, .test = test, .cons = cons, .alt = alt}));
+}
+
+Result<Expr> Parser::parse_cond_cons() {
   bump();
   Expr cons;
   {
@@ -420,9 +446,7 @@ Result<Expr> Parser::parse_cond_expr(SourcePos start, Expr test) {
   }
   if (!is(K::Colon)) return fail_expected(K::Colon);
   bump();
-  Expr alt = QN_TRY(parse_cond_alt());
-  return Expr::Cond(
-      alloc(CondExpr{.span = {start, expr_span(alt).hi}, .test = test, .cons = cons, .alt = alt}));
+  return cons;
 }
 
 Result<Expr> Parser::parse_cond_alt() {
@@ -435,74 +459,80 @@ Result<Expr> Parser::parse_cond_alt() {
 
 Result<Expr> Parser::parse_bin_expr() {
   Result<Expr> first = parse_unary_expr();
-  Expr left;
-  if (first.ok()) {
-    left = first.value();
-  } else {
-    Error* err = first.error();
-    // A tripped guard ends the parse: no recovery may hide it.
-    if (guard_tripped()) return Failure{err};
-    bool in_allowed = has_ctx(ctx::InOperatorAllowed);
-    if (is(K::InKw) && !in_allowed) return Failure{err};
-    if (is(K::LexingError)) return Failure{take_lexing_error()};
-    if (!is_bin_op_token(current.kind, in_allowed)) return Failure{err};
-    // * 1   : the operand is missing, the operator is not.
-    emit_error(current.span(), SyntaxErrorKind::TS1109);
-    left = Expr::Invalid(alloc(Invalid{err->span}));
-  }
-  if (left.kind == Expr::Kind::Arrow) return left;
+  if (!first.ok()) [[unlikely]] return parse_bin_expr_without_operand(first.error());
+  Expr left = first.value();
+  if (left.kind == Expr::Kind::Arrow || !bin_climb_continues(0)) return left;
   return parse_bin_ops(left, 0);
+}
+
+Result<Expr> Parser::parse_bin_expr_without_operand(Error* err) {
+  // A tripped guard ends the parse: no recovery may hide it.
+  if (guard_tripped()) return Failure{err};
+  bool in_allowed = has_ctx(ctx::InOperatorAllowed);
+  if (is(K::InKw) && !in_allowed) return Failure{err};
+  if (is(K::LexingError)) return Failure{take_lexing_error()};
+  if (!is_bin_op_token(current.kind, in_allowed)) return Failure{err};
+  // * 1   : the operand is missing, the operator is not.
+  emit_error(current.span(), SyntaxErrorKind::TS1109);
+  return parse_bin_ops(Expr::Invalid(alloc(Invalid{err->span})), 0);
+}
+
+bool Parser::bin_climb_continues(uint8_t min_prec) const {
+  TokenKind k = current.kind;
+  // x as T   x satisfies T   (a line break ends the expression before them)
+  if ((k == K::AsKw || k == K::SatisfiesKw) && is_ts() && !current.had_line_break &&
+      (k == K::SatisfiesKw || min_prec <= 6)) {
+    return true;
+  }
+  return bin_op_of(k, has_ctx(ctx::InOperatorAllowed)).prec > min_prec;
 }
 
 Result<Expr> Parser::parse_bin_ops(Expr left, uint8_t min_prec) {
   QN_PARSE_GUARD();
   for (;;) {
-    BinStep step = QN_TRY(parse_bin_op_step(left, min_prec));
-    left = step.expr;
-    if (!step.more) return left;
-    // a ?? b || c : reported over the whole expression. Only a step that built a new
-    // expression is looked at, so the expression the climb ends with is not reported twice.
-    if (const BinExpr* bin = left.as_Bin();
-        bin != nullptr && (bin->op == BinaryOp::LogicalOr || bin->op == BinaryOp::LogicalAnd) &&
-        is_logical_bin(bin->left, BinaryOp::Coalesce, BinaryOp::Coalesce)) {
-      emit_error(bin->span, SyntaxErrorKind::NullishCoalescingWithLogicalOp);
+    // x as A as B   x as A + 1   x satisfies T
+    while (is_ts() && !current.had_line_break &&
+           ((is(K::AsKw) && min_prec <= 6) || is(K::SatisfiesKw))) {
+      left = QN_TRY(parse_ts_as_or_satisfies(left));
     }
+
+    BinOpInfo info = bin_op_of(current.kind, has_ctx(ctx::InOperatorAllowed));
+    if (info.prec <= min_prec) return left;
+    bump();
+
+    if (info.op == BinaryOp::Exp &&
+        (left.kind == Expr::Kind::Unary || left.kind == Expr::Kind::Await)) [[unlikely]] {
+      // -a ** b   await a ** b   : the operand must be parenthesised.
+      return fail_unary_in_exp(left);
+    }
+
+    Expr right = QN_TRY(parse_unary_expr());
+    uint8_t right_min = right_min_prec(info.op, info.prec);
+    if (bin_climb_continues(right_min)) right = QN_TRY(parse_bin_ops(right, right_min));
+
+    if (info.op == BinaryOp::Coalesce) [[unlikely]] {
+      // a || b ?? c   a ?? b && c   (parentheses hide an operand's operator)
+      if (is_logical_bin(left, BinaryOp::LogicalOr, BinaryOp::LogicalAnd)) {
+        emit_error(expr_span(left), SyntaxErrorKind::NullishCoalescingWithLogicalOp);
+      }
+      if (is_logical_bin(right, BinaryOp::LogicalOr, BinaryOp::LogicalAnd)) {
+        emit_error(expr_span(right), SyntaxErrorKind::NullishCoalescingWithLogicalOp);
+      }
+    }
+    Span span{fast_expr_span(left).lo, fast_expr_span(right).hi};
+    BinExpr* bin = alloc(BinExpr{.span = span, .op = info.op, .left = left, .right = right});
+    // a ?? b || c : reported over the whole expression, once, when the operator is read.
+    if ((info.op == BinaryOp::LogicalOr || info.op == BinaryOp::LogicalAnd) &&
+        is_logical_bin(left, BinaryOp::Coalesce, BinaryOp::Coalesce)) {
+      emit_error(span, SyntaxErrorKind::NullishCoalescingWithLogicalOp);
+    }
+    left = Expr::Bin(bin);
   }
 }
 
-Result<Parser::BinStep> Parser::parse_bin_op_step(Expr left, uint8_t min_prec) {
-  // x as A as B   x as A + 1   x satisfies T
-  while (is_ts() && !current.had_line_break &&
-         ((is(K::AsKw) && min_prec <= 6) || is(K::SatisfiesKw))) {
-    left = QN_TRY(parse_ts_as_or_satisfies(left));
-  }
-
-  BinOpInfo info = bin_op_of(current.kind, has_ctx(ctx::InOperatorAllowed));
-  if (info.prec == 0 || info.prec <= min_prec) return BinStep{left, false};
-  bump();
-
-  if (info.op == BinaryOp::Exp &&
-      (left.kind == Expr::Kind::Unary || left.kind == Expr::Kind::Await)) {
-    // -a ** b   await a ** b   : the operand must be parenthesised.
-    std::string_view rendered = keep_text(render_expr_debug(left));
-    return expr_fail_at(current.span(), SyntaxError::unary_in_exp(rendered, expr_span(left)));
-  }
-
-  Expr right = QN_TRY(parse_unary_expr());
-  right = QN_TRY(parse_bin_ops(right, right_min_prec(info.op, info.prec)));
-
-  if (info.op == BinaryOp::Coalesce) {
-    // a || b ?? c   a ?? b && c   (parentheses hide an operand's operator)
-    if (is_logical_bin(left, BinaryOp::LogicalOr, BinaryOp::LogicalAnd)) {
-      emit_error(expr_span(left), SyntaxErrorKind::NullishCoalescingWithLogicalOp);
-    }
-    if (is_logical_bin(right, BinaryOp::LogicalOr, BinaryOp::LogicalAnd)) {
-      emit_error(expr_span(right), SyntaxErrorKind::NullishCoalescingWithLogicalOp);
-    }
-  }
-  Span span{expr_span(left).lo, expr_span(right).hi};
-  return BinStep{
-      Expr::Bin(alloc(BinExpr{.span = span, .op = info.op, .left = left, .right = right})), true};
+Failure Parser::fail_unary_in_exp(const Expr& left) {
+  std::string_view rendered = keep_text(render_expr_debug(left));
+  return expr_fail_at(current.span(), SyntaxError::unary_in_exp(rendered, expr_span(left)));
 }
 
 Result<Expr> Parser::parse_ts_as_or_satisfies(Expr left) {
@@ -570,21 +600,14 @@ Result<Expr> Parser::parse_unary_expr() {
     bump();
     SourcePos operand_start = current.lo;
     Result<Expr> operand = parse_unary_expr();
-    Expr arg;
-    if (operand.ok()) {
-      arg = operand.value();
-    } else {
-      if (guard_tripped()) return Failure{operand.error()};
-      // !)   : the operand's error is recorded and an empty placeholder stands for it.
-      record_error(operand.error());
-      SourcePos at = operand_start - 1;
-      arg = Expr::Invalid(alloc(Invalid{Span{at, at}}));
-    }
+    if (!operand.ok()) [[unlikely]] operand = unary_operand_placeholder(operand.error(), operand_start);
+    Expr arg = QN_TRY(operand);
     if (op == UnaryOp::Delete && arg.kind == Expr::Kind::Ident) {
       // delete x   (not delete x.y, not delete (x))
       emit_strict_mode_error(expr_span(arg), SyntaxErrorKind::TS1102);
     }
-    return Expr::Unary(alloc(UnaryExpr{.span = {start, expr_span(arg).hi}, .op = op, .arg = arg}));
+    return Expr::Unary(
+        alloc(UnaryExpr{.span = {start, fast_expr_span(arg).hi}, .op = op, .arg = arg}));
   }
 
   switch (current.kind) {
@@ -627,6 +650,14 @@ Result<Expr> Parser::parse_unary_expr() {
         UpdateExpr{.span = span_from(expr_span(e).lo), .op = uop, .prefix = false, .arg = e}));
   }
   return e;
+}
+
+Result<Expr> Parser::unary_operand_placeholder(Error* err, SourcePos operand_start) {
+  if (guard_tripped()) return Failure{err};
+  // !)   : the operand's error is recorded and an empty placeholder stands for it.
+  record_error(err);
+  SourcePos at = operand_start - 1;
+  return Expr::Invalid(alloc(Invalid{Span{at, at}}));
 }
 
 Result<Expr> Parser::parse_ts_type_assertion() {

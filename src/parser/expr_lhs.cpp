@@ -91,7 +91,7 @@ Result<Expr> Parser::parse_lhs_expr() {
     call = Expr::Call(
         alloc(CallExpr{.span = span, .callee = call_callee, .args = args, .type_args = type_args}));
   }
-  return parse_subscript_chain(Callee::Expr(box(call)), false, false);
+  return parse_chain_loop(call, start, false, false);
 }
 
 TsTypeParamInstantiation* Parser::try_parse_call_type_args() {
@@ -137,7 +137,7 @@ Result<Expr> Parser::parse_import_meta_or_call(SourcePos start, bool no_call) {
     // import.meta
     if (!has_ctx(ctx::MayBeModule)) emit_error(span, SyntaxErrorKind::ImportMetaInScript);
     Expr meta = Expr::MetaProp(alloc(MetaPropExpr{.span = span, .kind = MetaPropKind::ImportMeta}));
-    return parse_subscript_chain(Callee::Expr(box(meta)), no_call, false);
+    return parse_chain_loop(meta, span.lo, no_call, false);
   }
   if (text == "defer" || text == "source") {
     // import.defer(x)   import.source(x)
@@ -177,7 +177,7 @@ Result<Expr> Parser::parse_member_or_new_expr() {
           alloc(TsInstantiation{.span = span_from(start), .expr = e, .type_args = args}));
     }
   }
-  return parse_subscript_chain(Callee::Expr(box(e)), true, false);
+  return parse_chain_loop(e, fast_expr_span(e).lo, true, false);
 }
 
 Result<Expr> Parser::parse_new_expr(SourcePos start) {
@@ -191,7 +191,7 @@ Result<Expr> Parser::parse_new_expr(SourcePos start) {
       emit_error(span, SyntaxErrorKind::InvalidNewTarget);
     }
     Expr meta = Expr::MetaProp(alloc(MetaPropExpr{.span = span, .kind = MetaPropKind::NewTarget}));
-    return parse_subscript_chain(Callee::Expr(box(meta)), true, false);
+    return parse_chain_loop(meta, span.lo, true, false);
   }
 
   Expr inner;
@@ -227,7 +227,7 @@ Result<Expr> Parser::parse_new_expr(SourcePos start) {
                                     .callee = inner,
                                     .args = OptList<ExprOrSpread>{args, true},
                                     .type_args = type_args}));
-  return parse_subscript_chain(Callee::Expr(box(ne)), true, false);
+  return parse_chain_loop(ne, start, true, false);
 }
 
 // ---- Primary expressions -----------------------------------------------------------------------
@@ -236,6 +236,15 @@ Result<Expr> Parser::parse_primary_expr() {
   SourcePos start = current.lo;
   bool can_be_arrow = state.arrow_start != 0 && state.arrow_start == start;
   switch (current.kind) {
+    case K::Identifier: {
+      Span span = current.span();
+      Atom sym = take_word_token();
+      // class C { x = arguments }
+      if (has_ctx(ctx::InFieldInitializer) && sym == "arguments") [[unlikely]] {
+        emit_error(span, SyntaxErrorKind::ArgumentsInClassField);
+      }
+      return parse_ident_or_arrow(span, sym, can_be_arrow, false);
+    }
     case K::LParen:
       return parse_paren_or_arrow(can_be_arrow, std::nullopt);
     case K::LBrace:
@@ -293,12 +302,12 @@ Result<Expr> Parser::parse_primary_ident(bool can_be_arrow) {
       return parse_class_expr(current.lo, Decorators{});
     case K::LetKw: {
       Ident id = QN_TRY(parse_ident(!has_ctx(ctx::InAsync)));
-      return parse_ident_or_arrow(id, can_be_arrow, false);
+      return parse_ident_or_arrow(id.span, id.sym, can_be_arrow, false);
     }
     case K::AwaitKw:
       if (is_ts()) {
         Ident id = QN_TRY(parse_ident(!has_ctx(ctx::InAsync)));
-        return parse_ident_or_arrow(id, can_be_arrow, false);
+        return parse_ident_or_arrow(id.span, id.sym, can_be_arrow, false);
       }
       break;
     case K::HashMark: {
@@ -313,7 +322,7 @@ Result<Expr> Parser::parse_primary_ident(bool can_be_arrow) {
       if (has_ctx(ctx::InFieldInitializer) && sym == "arguments") {
         emit_error(span, SyntaxErrorKind::ArgumentsInClassField);
       }
-      return parse_ident_or_arrow(Ident{.span = span, .sym = sym}, can_be_arrow, false);
+      return parse_ident_or_arrow(span, sym, can_be_arrow, false);
     }
     default:
       break;
@@ -322,7 +331,7 @@ Result<Expr> Parser::parse_primary_ident(bool can_be_arrow) {
     Span span = current.span();
     bool is_async = is(K::AsyncKw);
     Atom sym = take_word_token();
-    return parse_ident_or_arrow(Ident{.span = span, .sym = sym}, can_be_arrow, is_async);
+    return parse_ident_or_arrow(span, sym, can_be_arrow, is_async);
   }
   return fail_here(SyntaxErrorKind::TS1109);
 }
@@ -551,6 +560,11 @@ Result<Expr> Parser::parse_chain_loop(Expr callee, SourcePos start, bool no_call
       if (is(K::HashMark)) {
         PrivateName name = QN_TRY(parse_private_name());
         prop = MemberProp::PrivateName(alloc(name));
+      } else if (is_word()) {
+        // a.b   a.if   (every word names a member)
+        Span span = current.span();
+        Atom sym = take_word_token();
+        prop = MemberProp::Ident(alloc(IdentName{.span = span, .sym = sym}));
       } else {
         IdentName name = QN_TRY(parse_ident_name());
         prop = MemberProp::Ident(alloc(name));
@@ -679,7 +693,11 @@ Result<List<ExprOrSpread>> Parser::parse_call_args() {
       ExprOrSpread arg;
       {
         CtxScope scope = ctx_scope(ctx::InOperatorAllowed);
-        arg = QN_TRY(parse_expr_or_spread());
+        if (is(K::DotDotDot)) {
+          arg = QN_TRY(parse_expr_or_spread());
+        } else {
+          arg.expr = QN_TRY(parse_assignment_expr());
+        }
       }
       args.push(arg);
       if (is(K::RParen)) break;
@@ -703,8 +721,7 @@ Result<ExprOrSpread> Parser::parse_expr_or_spread() {
     if (!e.ok()) {
       // f(...)
       Error* inner = e.error();
-      return expr_fail_at(
-          inner->span, SyntaxError::with_label(inner, dots, "An expression should follow '...'"));
+      return fail_labelled(inner, dots, "An expression should follow '...'", true);
     }
     return ExprOrSpread{.spread = Opt<Span>::some(dots), .expr = e.value()};
   }

@@ -81,9 +81,17 @@ Expr Parser::jsx_to_expr(JsxNode node) {
 
 Result<Parser::JsxNode> Parser::parse_jsx_element_or_fragment(SourcePos start, bool in_expression) {
   QN_PARSE_GUARD();
+  hints.jsx = true;
   // In TypeScript every element in operand position is first tried as a generic arrow's type
   // parameters, and each such attempt parses the first child as an operand: the children of
   // nested elements are parsed again by every enclosing attempt.
+  // Finished parses are kept and found again only under MuteErrors (see paren_reuse_begin).
+  if (!has_ctx(ctx::MuteErrors)) return parse_jsx_element_or_fragment_uncached(start, in_expression);
+  return parse_jsx_element_or_fragment_reused(start, in_expression);
+}
+
+Result<Parser::JsxNode> Parser::parse_jsx_element_or_fragment_reused(SourcePos start,
+                                                                     bool in_expression) {
   const AttemptTag& tag = kReuseJsx[in_expression ? 1 : 0];
   ParenReuseHit done = paren_reuse_lookup(tag);
   if (done.found) {

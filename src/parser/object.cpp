@@ -61,7 +61,11 @@ Result<Expr> Parser::parse_array_lit() {
     ExprOrSpread elem;
     {
       CtxScope scope = ctx_scope(ctx::InOperatorAllowed);
-      elem = QN_TRY(parse_expr_or_spread());
+      if (is(TokenKind::DotDotDot)) {
+        elem = QN_TRY(parse_expr_or_spread());
+      } else {
+        elem.expr = QN_TRY(parse_assignment_expr());
+      }
     }
     elems.push(alloc(elem));
     if (is(TokenKind::RBracket)) continue;

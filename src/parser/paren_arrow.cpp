@@ -39,6 +39,10 @@ Failure Parser::fail_span(Span span, SyntaxError kind) {
   return Failure{e};
 }
 
+Failure Parser::fail_span(Span span, SyntaxErrorKind kind) {
+  return fail_span(span, SyntaxError(kind));
+}
+
 bool Parser::arrow_params_are_simple(List<Pat> params) {
   for (const Pat& p : params) {
     if (p.kind != Pat::Kind::Ident) return false;
@@ -124,6 +128,13 @@ void Parser::paren_reuse_end(const ParenReuseMark& m, const Expr& result, Error*
 
 Result<Expr> Parser::parse_paren_or_arrow(bool can_be_arrow, std::optional<Span> async_span) {
   QN_PARSE_GUARD();
+  // Finished parses are kept and found again only under MuteErrors (see paren_reuse_begin).
+  if (!has_ctx(ctx::MuteErrors)) return parse_paren_or_arrow_uncached(can_be_arrow, async_span);
+  return parse_paren_or_arrow_reused(can_be_arrow, async_span);
+}
+
+Result<Expr> Parser::parse_paren_or_arrow_reused(bool can_be_arrow,
+                                                 std::optional<Span> async_span) {
   const AttemptTag& tag = kReuseParen[(async_span ? 2 : 0) + (can_be_arrow ? 1 : 0)];
   ParenReuseHit done = paren_reuse_lookup(tag);
   if (done.found) return done.error ? Result<Expr>(Failure{done.error}) : Result<Expr>(done.expr);
@@ -136,45 +147,59 @@ Result<Expr> Parser::parse_paren_or_arrow(bool can_be_arrow, std::optional<Span>
 Result<Expr> Parser::parse_paren_or_arrow_uncached(bool can_be_arrow,
                                                    std::optional<Span> async_span) {
   SourcePos paren_start = current.lo;
-  SourcePos start = async_span ? async_span->lo : paren_start;
-  bool is_async = async_span.has_value();
   bool expect_colon = has_ctx(ctx::ExpectConditionalColon);
-
   ParenItemList list;
   {
     CtxScope scope = ctx_scope(ctx::InOperatorAllowed, ctx::ExpectConditionalColon);
-    list = QN_TRY(parse_paren_items());
+    QN_TRY(parse_paren_items(list));
   }
+  return finish_paren_or_arrow(list, paren_start, can_be_arrow, async_span, expect_colon);
+}
+
+std::optional<Expr> Parser::try_conditional_paren_arrow(const ParenItemList& list,
+                                                        SourcePos start, bool is_async,
+                                                        bool expect_colon) {
+  const AttemptTag& tag = is_async ? kConditionalAsyncArrow : kConditionalArrow;
+  if (paren_attempt_failed_before(tag)) return std::nullopt;
+  SourcePos at = current.lo;
+  ContextFlags at_ctx = lexer.ctx;
+  std::optional<Expr> arrow = try_paren_arrow_in_conditional(list, start, is_async, expect_colon);
+  if (!arrow) paren_remember_failed_attempt(tag, at, at_ctx);
+  return arrow;
+}
+
+TsTypeAnn* Parser::try_arrow_return_type() {
+  if (paren_attempt_failed_before(kReturnType)) return nullptr;
+  SourcePos at = current.lo;
+  ContextFlags at_ctx = lexer.ctx;
+  Speculation attempt(*this);
+  Result<TsTypeAnn*> rt = parse_return_type_in_type_ctx(K::Colon);
+  if (rt.ok() && is(K::FatArrow)) {
+    attempt.commit();
+    return rt.value();
+  }
+  attempt.rollback();
+  paren_remember_failed_attempt(kReturnType, at, at_ctx);
+  return nullptr;
+}
+
+Result<Expr> Parser::finish_paren_or_arrow(const ParenItemList& list, SourcePos paren_start,
+                                           bool can_be_arrow, std::optional<Span> async_span,
+                                           bool expect_colon) {
+  SourcePos start = async_span ? async_span->lo : paren_start;
+  bool is_async = async_span.has_value();
 
   // c ? (a): T => a : b   the arrow with a return type as the consequent
   if (is_ts() && has_ctx(ctx::InConditional) && is(K::Colon)) {
-    const AttemptTag& tag = is_async ? kConditionalAsyncArrow : kConditionalArrow;
-    if (!paren_attempt_failed_before(tag)) {
-      SourcePos at = current.lo;
-      ContextFlags at_ctx = lexer.ctx;
-      if (std::optional<Expr> arrow =
-              try_paren_arrow_in_conditional(list, start, is_async, expect_colon)) {
-        return *arrow;
-      }
-      paren_remember_failed_attempt(tag, at, at_ctx);
+    if (std::optional<Expr> arrow = try_conditional_paren_arrow(list, start, is_async, expect_colon)) {
+      return *arrow;
     }
   }
 
   // (a): T => a
   TsTypeAnn* return_type = nullptr;
-  if (!has_ctx(ctx::ExpectConditionalColon) && is_ts() && is(K::Colon) &&
-      !paren_attempt_failed_before(kReturnType)) {
-    SourcePos at = current.lo;
-    ContextFlags at_ctx = lexer.ctx;
-    Speculation attempt(*this);
-    Result<TsTypeAnn*> rt = parse_return_type_in_type_ctx(K::Colon);
-    if (rt.ok() && is(K::FatArrow)) {
-      attempt.commit();
-      return_type = rt.value();
-    } else {
-      attempt.rollback();
-      paren_remember_failed_attempt(kReturnType, at, at_ctx);
-    }
+  if (!has_ctx(ctx::ExpectConditionalColon) && is_ts() && is(K::Colon)) {
+    return_type = try_arrow_return_type();
   }
 
   bool has_pat = false;
@@ -273,7 +298,7 @@ List<ExprOrSpread> Parser::paren_items_to_exprs(List<ParenItem> items) {
   return out.finish(arena());
 }
 
-Result<Parser::ParenItemList> Parser::parse_paren_items() {
+Result<void> Parser::parse_paren_items(ParenItemList& out) {
   bump();  // (
   ListBuilder<ParenItem> items(*this);
   Opt<Span> trailing_comma;
@@ -285,7 +310,8 @@ Result<Parser::ParenItemList> Parser::parse_paren_items() {
       is_async_item = next == K::LParen || quern::is_word(next);
     } else if (is(K::RParen)) {
       bump();
-      return ParenItemList{items.finish(arena()), trailing_comma};
+      out = ParenItemList{items.finish(arena()), trailing_comma};
+      return {};
     }
 
     SourcePos s0 = current.lo;
@@ -307,118 +333,16 @@ Result<Parser::ParenItemList> Parser::parse_paren_items() {
       expr = QN_TRY(parse_bin_expr());
     } else {
       CtxScope scope = ctx_scope(ctx::InOperatorAllowed);
-      ExprOrSpread e = QN_TRY(parse_expr_or_spread());
-      spread = e.spread;
-      expr = e.expr;
-    }
-
-    bool optional = false;
-    if (is_ts() && is(K::Question)) {
-      // (a?) => 0  (a?, b) => 0  (a?: T) => 0  (a? = 1) => 0
-      K next = peek_kind();
-      if (next == K::RParen || next == K::Comma || next == K::Colon || next == K::Eq) {
-        Span question = bump();
-        if (spread.present) emit_error(question, SyntaxErrorKind::TS1047);
-        if (expr.kind != Expr::Kind::Ident) {
-          Span span = expr_span(expr);
-          if (spread.present) span.lo = spread.value.lo;
-          return fail_span(span, SyntaxErrorKind::TsBindingPatCannotBeOptional);
-        }
-        optional = true;
+      if (is(K::DotDotDot)) {
+        // (...a)
+        spread = Opt<Span>::some(current.span());
+        expr = QN_TRY(parse_spread_operand());
+      } else {
+        expr = QN_TRY(parse_assignment_expr());
       }
     }
-    if (!optional && !spread.present && is(K::Question)) {
-      // (a ? b : c)   the conditional that the name path left behind
-      bump();
-      Expr cons;
-      {
-        CtxScope scope =
-            ctx_scope(ctx::InOperatorAllowed | ctx::InConditional | ctx::ExpectConditionalColon);
-        cons = QN_TRY(parse_assignment_expr());
-      }
-      if (!is(K::Colon)) return fail_expected(K::Colon);
-      bump();
-      Expr alt;
-      {
-        CtxScope scope = ctx_scope(ctx::InConditional);
-        alt = QN_TRY(parse_assignment_expr_no_cond_colon());
-      }
-      expr = Expr::Cond(
-          alloc(CondExpr{.span = {s0, expr_span(alt).hi}, .test = expr, .cons = cons, .alt = alt}));
-    }
-
-    if (is_ts() && (optional || is(K::Colon))) {
-      // (a: T)  ({a}: T)  ([a]?: T)  (...a: T[])  (a: T = 1)
-      Pat pat = QN_TRY(convert_expr_to_pat(PatMode::Binding, expr));
-      if (optional) {
-        BindingIdent* id = pat.as_Ident();
-        QN_ASSERT(id != nullptr, "an optional parameter that is no identifier pattern");
-        id->id.optional = true;
-      }
-      if (spread.present) {
-        pat =
-            Pat::Rest(alloc(RestPat{.span = span_from(s), .dot3_token = spread.value, .arg = pat}));
-      }
-      bool takes_annotation = pat.kind == Pat::Kind::Ident || pat.kind == Pat::Kind::Array ||
-                              pat.kind == Pat::Kind::Object || pat.kind == Pat::Kind::Rest;
-      QN_ASSERT(pat.kind != Pat::Kind::Expr, "an expression pattern among binding items");
-      if (takes_annotation && is(K::Colon)) {
-        TsTypeAnn* ann = QN_TRY(parse_type_annotation(true, current.lo));
-        Span span = span_from(s);
-        switch (pat.kind) {
-          case Pat::Kind::Ident:
-            pat.as_Ident()->id.span = span;
-            pat.as_Ident()->type_ann = ann;
-            break;
-          case Pat::Kind::Array:
-            pat.as_Array()->span = span;
-            pat.as_Array()->type_ann = ann;
-            break;
-          case Pat::Kind::Object:
-            pat.as_Object()->span = span;
-            pat.as_Object()->type_ann = ann;
-            break;
-          default:
-            pat.as_Rest()->span = span;
-            pat.as_Rest()->type_ann = ann;
-            break;
-        }
-      }
-      if (is(K::Eq)) {
-        bump();
-        Expr right = QN_TRY(parse_assignment_expr());
-        pat = Pat::Assign(alloc(AssignPat{.span = span_from(s), .left = pat, .right = right}));
-      }
-      if (had_modifier) emit_error(span_from(s0), SyntaxErrorKind::TS2369);
-      items.push(ParenItem{.is_pat = true, .pat = pat});
-    } else {
-      if (had_modifier) emit_error(span_from(s0), SyntaxErrorKind::TS2369);
-      items.push(ParenItem{.expr = ExprOrSpread{.spread = spread, .expr = expr}});
-    }
-
-    if (is(K::FatArrow)) {
-      // (a => b)  with a line break before "=>", and (a, b: T => 1): an arrow item whose
-      // parameters are all items so far
-      bump();
-      const ParenItem first = items[0];
-      bool first_is_ident = first.is_pat ? (first.pat.kind == Pat::Kind::Ident ||
-                                            (first.pat.kind == Pat::Kind::Expr &&
-                                             first.pat.as_Expr()->kind == Expr::Kind::Ident))
-                                         : first.expr.expr.kind == Expr::Kind::Ident;
-      if (first_is_ident) {
-        // A frozen view: converting may grow the scratch memory under the builder.
-        List<ParenItem> so_far;
-        so_far.size = static_cast<uint32_t>(items.size());
-        so_far.data = arena().alloc_array<ParenItem>(so_far.size);
-        std::memcpy(static_cast<void*>(so_far.data), items.data(), so_far.size * sizeof(ParenItem));
-        List<Pat> params = QN_TRY(paren_items_to_params(so_far, Opt<Span>{}, true));
-        BlockStmtOrExpr body =
-            QN_TRY(parse_arrow_body(is_async_item, arrow_params_are_simple(params)));
-        Expr arrow = Expr::Arrow(alloc(ArrowExpr{
-            .span = span_from(s0), .params = params, .body = body, .is_async = is_async_item}));
-        items.push(ParenItem{.expr = ExprOrSpread{.expr = arrow}});
-      }
-    }
+    QN_TRY(finish_paren_item(items, expr, spread,
+                             ParenItemStart{s0, s, had_modifier, is_async_item}));
 
     if (is(K::RParen)) continue;
     if (is(K::Comma)) {
@@ -430,16 +354,138 @@ Result<Parser::ParenItemList> Parser::parse_paren_items() {
   }
 }
 
+Result<Expr> Parser::parse_spread_operand() {
+  ExprOrSpread e = QN_TRY(parse_expr_or_spread());
+  return e.expr;
+}
+
+Result<void> Parser::finish_paren_item(ListBuilder<ParenItem>& items, Expr expr,
+                                       Opt<Span> spread, ParenItemStart at) {
+  SourcePos s0 = at.s0;
+  SourcePos s = at.s;
+  bool optional = false;
+  if (is_ts() && is(K::Question)) {
+    // (a?) => 0  (a?, b) => 0  (a?: T) => 0  (a? = 1) => 0
+    K next = peek_kind();
+    if (next == K::RParen || next == K::Comma || next == K::Colon || next == K::Eq) {
+      Span question = bump();
+      if (spread.present) emit_error(question, SyntaxErrorKind::TS1047);
+      if (expr.kind != Expr::Kind::Ident) {
+        Span span = expr_span(expr);
+        if (spread.present) span.lo = spread.value.lo;
+        return fail_span(span, SyntaxErrorKind::TsBindingPatCannotBeOptional);
+      }
+      optional = true;
+    }
+  }
+  if (!optional && !spread.present && is(K::Question)) {
+    // (a ? b : c)   the conditional that the name path left behind
+    expr = QN_TRY(parse_paren_item_cond(s0, expr));
+  }
+
+  if (is_ts() && (optional || is(K::Colon))) {
+    // (a: T)  ({a}: T)  ([a]?: T)  (...a: T[])  (a: T = 1)
+    Pat pat = QN_TRY(parse_paren_item_pat(expr, spread, optional, s));
+    if (at.had_modifier) emit_error(span_from(s0), SyntaxErrorKind::TS2369);
+    items.push(ParenItem{.is_pat = true, .pat = pat});
+  } else {
+    if (at.had_modifier) emit_error(span_from(s0), SyntaxErrorKind::TS2369);
+    items.push(ParenItem{.expr = ExprOrSpread{.spread = spread, .expr = expr}});
+  }
+
+  if (is(K::FatArrow)) {
+    // (a => b)  with a line break before "=>", and (a, b: T => 1): an arrow item whose
+    // parameters are all items so far
+    QN_TRY(push_paren_arrow_item(items, at.is_async_item, s0));
+  }
+  return {};
+}
+
+Result<Expr> Parser::parse_paren_item_cond(SourcePos s0, Expr test) {
+  Expr cons = QN_TRY(parse_cond_cons());
+  Expr alt;
+  {
+    CtxScope scope = ctx_scope(ctx::InConditional);
+    alt = QN_TRY(parse_assignment_expr_no_cond_colon());
+  }
+  return Expr::Cond(
+      alloc(CondExpr{.span = {s0, expr_span(alt).hi}, .test = test, .cons = cons, .alt = alt}));
+}
+
+Result<Pat> Parser::parse_paren_item_pat(Expr expr, Opt<Span> spread, bool optional,
+                                         SourcePos s) {
+  Pat pat = QN_TRY(convert_expr_to_pat(PatMode::Binding, expr));
+  if (optional) {
+    BindingIdent* id = pat.as_Ident();
+    QN_ASSERT(id != nullptr, "an optional parameter that is no identifier pattern");
+    id->id.optional = true;
+  }
+  if (spread.present) {
+    pat = Pat::Rest(alloc(RestPat{.span = span_from(s), .dot3_token = spread.value, .arg = pat}));
+  }
+  bool takes_annotation = pat.kind == Pat::Kind::Ident || pat.kind == Pat::Kind::Array ||
+                          pat.kind == Pat::Kind::Object || pat.kind == Pat::Kind::Rest;
+  QN_ASSERT(pat.kind != Pat::Kind::Expr, "an expression pattern among binding items");
+  if (takes_annotation && is(K::Colon)) {
+    TsTypeAnn* ann = QN_TRY(parse_type_annotation(true, current.lo));
+    Span span = span_from(s);
+    switch (pat.kind) {
+      case Pat::Kind::Ident:
+        pat.as_Ident()->id.span = span;
+        pat.as_Ident()->type_ann = ann;
+        break;
+      case Pat::Kind::Array:
+        pat.as_Array()->span = span;
+        pat.as_Array()->type_ann = ann;
+        break;
+      case Pat::Kind::Object:
+        pat.as_Object()->span = span;
+        pat.as_Object()->type_ann = ann;
+        break;
+      default:
+        pat.as_Rest()->span = span;
+        pat.as_Rest()->type_ann = ann;
+        break;
+    }
+  }
+  if (is(K::Eq)) {
+    bump();
+    Expr right = QN_TRY(parse_assignment_expr());
+    pat = Pat::Assign(alloc(AssignPat{.span = span_from(s), .left = pat, .right = right}));
+  }
+  return pat;
+}
+
+Result<void> Parser::push_paren_arrow_item(ListBuilder<ParenItem>& items, bool is_async_item,
+                                           SourcePos s0) {
+  bump();  // =>
+  const ParenItem first = items[0];
+  bool first_is_ident = first.is_pat ? (first.pat.kind == Pat::Kind::Ident ||
+                                        (first.pat.kind == Pat::Kind::Expr &&
+                                         first.pat.as_Expr()->kind == Expr::Kind::Ident))
+                                     : first.expr.expr.kind == Expr::Kind::Ident;
+  if (!first_is_ident) return {};
+  // A frozen view: converting may grow the scratch memory under the builder.
+  List<ParenItem> so_far;
+  so_far.size = static_cast<uint32_t>(items.size());
+  so_far.data = arena().alloc_array<ParenItem>(so_far.size);
+  std::memcpy(static_cast<void*>(so_far.data), items.data(), so_far.size * sizeof(ParenItem));
+  List<Pat> params = QN_TRY(paren_items_to_params(so_far, Opt<Span>{}, true));
+  BlockStmtOrExpr body = QN_TRY(parse_arrow_body(is_async_item, arrow_params_are_simple(params)));
+  Expr arrow = Expr::Arrow(alloc(ArrowExpr{
+      .span = span_from(s0), .params = params, .body = body, .is_async = is_async_item}));
+  items.push(ParenItem{.expr = ExprOrSpread{.expr = arrow}});
+  return {};
+}
+
 // ---- x => ... ----------------------------------------------------------------------------------
 
-Result<Expr> Parser::parse_ident_or_arrow(Ident ident, bool can_be_arrow, bool was_async) {
-  if (!can_be_arrow || current.had_line_break) return Expr::Ident(alloc(ident));
-  if (!is(K::FatArrow) && !(was_async && is_word())) return Expr::Ident(alloc(ident));
+Result<Expr> Parser::parse_ident_arrow_reused(Ident ident, bool was_async) {
   const AttemptTag& tag = kReuseIdentArrow[was_async ? 1 : 0];
   ParenReuseHit done = paren_reuse_lookup(tag);
   if (done.found) return done.error ? Result<Expr>(Failure{done.error}) : Result<Expr>(done.expr);
   ParenReuseMark mark = paren_reuse_begin(tag);
-  Result<Expr> r = parse_ident_arrow_uncached(ident, was_async);
+  Result<Expr> r = parse_ident_arrow_uncached(ident.span, ident.sym, was_async);
   // Only arrows: the other outcomes end at once.
   if (!r.ok()) {
     paren_reuse_end(mark, Expr{}, r.error());
@@ -449,43 +495,45 @@ Result<Expr> Parser::parse_ident_or_arrow(Ident ident, bool can_be_arrow, bool w
   return r;
 }
 
-Result<Expr> Parser::parse_ident_arrow_uncached(Ident ident, bool was_async) {
-  SourcePos start = ident.span.lo;
-  if (was_async && is_word()) {
-    if (is_keyword_reserved_in_ctx(current.kind, lexer.ctx)) return Expr::Ident(alloc(ident));
-    // for (async of x)
-    if (has_ctx(ctx::InForHead) && is(K::OfKw) && peek_kind() != K::FatArrow) {
-      if (!has_ctx(ctx::InForAwaitHead)) emit_error(prev_span, SyntaxErrorKind::TS1106);
-      return Expr::Ident(alloc(ident));
-    }
-    BindingIdent param = QN_TRY(parse_binding_ident(false));
-    // async as T
-    if (is_ts() && param.id.sym == std::string_view("as") && !is(K::FatArrow)) {
-      TsType type = QN_TRY(parse_type_in_type_ctx());
-      return Expr::TsAs(alloc(
-          TsAsExpr{.span = span_from(start), .expr = Expr::Ident(alloc(ident)), .type_ann = type}));
-    }
-    // async x => x
-    if (!is(K::FatArrow)) return fail_expected(K::FatArrow);
-    bump();
-    BlockStmtOrExpr body = QN_TRY(parse_arrow_body(true, true));
-    ListBuilder<Pat> params(*this);
-    params.push(Pat::Ident(alloc(param)));
-    return Expr::Arrow(alloc(ArrowExpr{.span = span_from(start),
-                                       .params = params.finish(arena()),
-                                       .body = body,
-                                       .is_async = true}));
-  }
+Result<Expr> Parser::parse_ident_arrow_uncached(Span span, Atom sym, bool was_async) {
+  if (was_async && is_word()) return parse_async_ident_arrow(Ident{.span = span, .sym = sym});
   // x => x   async => 0
   bump();
-  if (has_ctx(ctx::Strict) && is_eval_or_arguments(ident.sym)) {
-    emit_strict_mode_error(ident.span, SyntaxErrorKind::EvalAndArgumentsInStrict);
+  if (has_ctx(ctx::Strict) && is_eval_or_arguments(sym)) {
+    emit_strict_mode_error(span, SyntaxErrorKind::EvalAndArgumentsInStrict);
   }
   BlockStmtOrExpr body = QN_TRY(parse_arrow_body(false, true));
   ListBuilder<Pat> params(*this);
-  params.push(Pat::Ident(alloc(BindingIdent{.id = ident})));
+  params.push(Pat::Ident(alloc(BindingIdent{.id = Ident{.span = span, .sym = sym}})));
   return Expr::Arrow(
-      alloc(ArrowExpr{.span = span_from(start), .params = params.finish(arena()), .body = body}));
+      alloc(ArrowExpr{.span = span_from(span.lo), .params = params.finish(arena()), .body = body}));
+}
+
+Result<Expr> Parser::parse_async_ident_arrow(Ident ident) {
+  SourcePos start = ident.span.lo;
+  if (is_keyword_reserved_in_ctx(current.kind, lexer.ctx)) return Expr::Ident(alloc(ident));
+  // for (async of x)
+  if (has_ctx(ctx::InForHead) && is(K::OfKw) && peek_kind() != K::FatArrow) {
+    if (!has_ctx(ctx::InForAwaitHead)) emit_error(prev_span, SyntaxErrorKind::TS1106);
+    return Expr::Ident(alloc(ident));
+  }
+  BindingIdent param = QN_TRY(parse_binding_ident(false));
+  // async as T
+  if (is_ts() && param.id.sym == std::string_view("as") && !is(K::FatArrow)) {
+    TsType type = QN_TRY(parse_type_in_type_ctx());
+    return Expr::TsAs(alloc(
+        TsAsExpr{.span = span_from(start), .expr = Expr::Ident(alloc(ident)), .type_ann = type}));
+  }
+  // async x => x
+  if (!is(K::FatArrow)) return fail_expected(K::FatArrow);
+  bump();
+  BlockStmtOrExpr body = QN_TRY(parse_arrow_body(true, true));
+  ListBuilder<Pat> params(*this);
+  params.push(Pat::Ident(alloc(param)));
+  return Expr::Arrow(alloc(ArrowExpr{.span = span_from(start),
+                                     .params = params.finish(arena()),
+                                     .body = body,
+                                     .is_async = true}));
 }
 
 // ---- async ... ---------------------------------------------------------------------------------
@@ -542,18 +590,23 @@ std::optional<Expr> Parser::try_parse_generic_arrow() {
   if (tp.ok()) {
     Result<Expr> e = parse_assignment_expr();
     if (e.ok() && is_arrow_expr(e.value())) {
-      // A new node: the arrow may be a finished parse kept for reuse, which must not change.
-      ArrowExpr* arrow = alloc(ArrowExpr(*e.value().as_Arrow()));
-      arrow->type_params = tp.value();
-      arrow->span.lo = tp.value()->span.lo;
       attempt.commit();
-      paren_reuse_end(mark, Expr::Arrow(arrow));
-      return Expr::Arrow(arrow);
+      Expr arrow = with_type_params(*e.value().as_Arrow(), tp.value());
+      paren_reuse_end(mark, arrow);
+      return arrow;
     }
   }
   attempt.rollback();
   paren_remember_failed_attempt(kGenericArrow, at, at_ctx);
   return std::nullopt;
+}
+
+Expr Parser::with_type_params(const ArrowExpr& arrow, TsTypeParamDecl* type_params) {
+  // A new node: the arrow may be a finished parse kept for reuse, which must not change.
+  ArrowExpr* copy = alloc(arrow);
+  copy->type_params = type_params;
+  copy->span.lo = type_params->span.lo;
+  return Expr::Arrow(copy);
 }
 
 // ---- new X<T>(...) -----------------------------------------------------------------------------

@@ -14,6 +14,7 @@ ParseOutput parse_file(Arena& arena, const SourceFile& file, SyntaxOptions optio
     out.fatal = r.error();
   }
   out.errors = std::move(p.lexer.errors.errors);
+  out.hints = p.hints;
   return out;
 }
 

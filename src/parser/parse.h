@@ -12,10 +12,19 @@ namespace quern {
 
 /// What one parse of a file gives: the program, or the fatal error that ended the parse; and
 /// the recoverable errors recorded on the way, in order.
+/// Seen anywhere in the text a parse read, even in an attempt it gave up.
+struct ParseHints {
+  /// A JSX element or fragment.
+  bool jsx = false;
+  /// An identifier whose name begins with "use": a hook's name, possibly called.
+  bool use_ident = false;
+};
+
 struct ParseOutput {
   Program program;
   Error* fatal = nullptr;
   std::vector<Error*> errors;
+  ParseHints hints;
 };
 
 /// Parses `file` as the check does (TypeScript with JSX and the other fixed options, language

@@ -44,10 +44,80 @@
 #include "common/arena.h"
 #include "common/assert.h"
 #include "lexer/lexer.h"
+#include "parser/parse.h"
+#include "parser/result_pack.h"
 
 namespace quern {
 
 class Parser;
+
+/// expr_span without the call for the expressions the grammar builds most, whose node begins
+/// with its span; the others go through expr_span.
+inline Span fast_expr_span(const Expr& e) {
+  switch (e.kind) {
+    case Expr::Kind::Ident:
+    case Expr::Kind::Member:
+    case Expr::Kind::Call:
+    case Expr::Kind::Bin:
+    case Expr::Kind::Unary:
+    case Expr::Kind::Assign:
+    case Expr::Kind::Paren:
+    case Expr::Kind::Arrow:
+    case Expr::Kind::OptChain:
+    case Expr::Kind::This:
+    case Expr::Kind::Cond:
+    case Expr::Kind::Array:
+    case Expr::Kind::Object:
+    case Expr::Kind::New:
+    case Expr::Kind::TsAs:
+    case Expr::Kind::TsNonNull:
+    case Expr::Kind::Tpl:
+    case Expr::Kind::TaggedTpl:
+      return *static_cast<const Span*>(e.ptr);
+    case Expr::Kind::Lit:
+      // Every literal's node begins with its span.
+      return *static_cast<const Span*>(static_cast<const Lit*>(e.ptr)->ptr);
+    default:
+      return expr_span(e);
+  }
+}
+static_assert(offsetof(Ident, span) == 0 && offsetof(MemberExpr, span) == 0 &&
+              offsetof(CallExpr, span) == 0 && offsetof(BinExpr, span) == 0 &&
+              offsetof(UnaryExpr, span) == 0 && offsetof(AssignExpr, span) == 0 &&
+              offsetof(ParenExpr, span) == 0 && offsetof(ArrowExpr, span) == 0 &&
+              offsetof(OptChainExpr, span) == 0 && offsetof(ThisExpr, span) == 0 &&
+              offsetof(CondExpr, span) == 0 && offsetof(ArrayLit, span) == 0 &&
+              offsetof(ObjectLit, span) == 0 && offsetof(NewExpr, span) == 0 &&
+              offsetof(TsAsExpr, span) == 0 && offsetof(TsNonNullExpr, span) == 0 &&
+              offsetof(Tpl, span) == 0 && offsetof(TaggedTpl, span) == 0 &&
+              offsetof(Str, span) == 0 && offsetof(Bool, span) == 0 &&
+              offsetof(Null, span) == 0 && offsetof(Number, span) == 0 &&
+              offsetof(BigInt, span) == 0 && offsetof(Regex, span) == 0 &&
+              offsetof(JSXText, span) == 0);
+static_assert(std::is_same_v<decltype(Ident::span), Span> &&
+              std::is_same_v<decltype(MemberExpr::span), Span> &&
+              std::is_same_v<decltype(CallExpr::span), Span> &&
+              std::is_same_v<decltype(BinExpr::span), Span> &&
+              std::is_same_v<decltype(UnaryExpr::span), Span> &&
+              std::is_same_v<decltype(AssignExpr::span), Span> &&
+              std::is_same_v<decltype(ParenExpr::span), Span> &&
+              std::is_same_v<decltype(ArrowExpr::span), Span> &&
+              std::is_same_v<decltype(OptChainExpr::span), Span> &&
+              std::is_same_v<decltype(ThisExpr::span), Span> &&
+              std::is_same_v<decltype(CondExpr::span), Span> &&
+              std::is_same_v<decltype(ArrayLit::span), Span> &&
+              std::is_same_v<decltype(ObjectLit::span), Span> &&
+              std::is_same_v<decltype(NewExpr::span), Span> &&
+              std::is_same_v<decltype(TsAsExpr::span), Span> &&
+              std::is_same_v<decltype(TsNonNullExpr::span), Span> &&
+              std::is_same_v<decltype(Tpl::span), Span> &&
+              std::is_same_v<decltype(TaggedTpl::span), Span> &&
+              std::is_same_v<decltype(Str::span), Span> && std::is_same_v<decltype(Bool::span), Span> &&
+              std::is_same_v<decltype(Null::span), Span> &&
+              std::is_same_v<decltype(Number::span), Span> &&
+              std::is_same_v<decltype(BigInt::span), Span> &&
+              std::is_same_v<decltype(Regex::span), Span> &&
+              std::is_same_v<decltype(JSXText::span), Span>);
 
 /// The decorators of a class, member or parameter, in source order.
 using Decorators = List<Decorator>;
@@ -220,23 +290,24 @@ class [[nodiscard]] CtxScope {
 /// A speculative attempt: takes a checkpoint and mutes errors. commit() keeps what was read
 /// (errors unmuted again unless an outer attempt muted them); rollback() rewinds exactly to the
 /// checkpoint; an attempt that is neither committed nor rolled back rolls back when it ends.
+/// The checkpoint lives on the parser's stack of checkpoints, not in the attempt: attempts nest
+/// as deep as the input, and a checkpoint in every frame would take a third of a kilobyte of
+/// stack per level. Attempts end in the reverse order of their start (they are scoped).
 class [[nodiscard]] Speculation {
  public:
   explicit Speculation(Parser& p);
   Speculation(const Speculation&) = delete;
   Speculation& operator=(const Speculation&) = delete;
-  ~Speculation() {
-    if (!done_) rollback();
-  }
+  inline ~Speculation();
   void commit();
   void rollback();
   /// Where the attempt started (the start of the current token then).
-  SourcePos start() const { return cp_.current.lo; }
+  inline SourcePos start() const;
 
  private:
   Parser& p_;
+  uint32_t index_;  // of the checkpoint on the parser's stack
   ContextFlags saved_ctx_;
-  Checkpoint cp_;
   bool done_ = false;
 };
 
@@ -250,11 +321,13 @@ class [[nodiscard]] Lookahead {
 
  private:
   Parser& p_;
-  Checkpoint cp_;
+  uint32_t index_;  // of the checkpoint on the parser's stack
 };
 
 /// Moves the per-function state aside for a nested body and puts it back when it ends, on
-/// success and failure alike.
+/// success and failure alike. The state is swapped with a slot of the parser's stack of saved
+/// states (one per nesting level, kept for reuse), so that no list or table is copied, moved
+/// into a new object or freed per function.
 class [[nodiscard]] FunctionStateScope {
  public:
   explicit FunctionStateScope(Parser& p);
@@ -264,7 +337,6 @@ class [[nodiscard]] FunctionStateScope {
 
  private:
   Parser& p_;
-  FunctionState saved_;
 };
 
 /// Ends a production in a fatal error when the input nests deeper than the thread's stack
@@ -298,6 +370,9 @@ class Parser {
   ParserState state;
   /// The scratch memory of the lists under construction.
   ScratchStack scratch;
+  /// What the check's walk can look for, set when a node of it is built, speculatively or not,
+  /// and never cleared: without either the walk could not answer true.
+  ParseHints hints;
 
 #include "parser/members/class_fn.inc"
 #include "parser/members/core.inc"
@@ -312,6 +387,22 @@ class Parser {
  private:
   friend class Speculation;
   friend class Lookahead;
+  friend class FunctionStateScope;
+
+  /// The checkpoints of the attempts and lookaheads in progress, outermost first.
+  std::vector<Checkpoint> checkpoints_;
+  /// Pushes a checkpoint of now onto checkpoints_; its index.
+  uint32_t push_checkpoint();
+  /// Drops the checkpoints from `index` on (the attempt that pushed it has ended).
+  void pop_checkpoints(uint32_t index) {
+    QN_ASSERT(index < checkpoints_.size(), "speculative attempts ended out of order");
+    checkpoints_.resize(index);
+  }
+
+  /// The states of the enclosing function bodies, innermost last (see FunctionStateScope); the
+  /// slots from `function_depth_` on hold left-overs of earlier bodies, emptied when reused.
+  std::vector<std::unique_ptr<FunctionState>> saved_function_states_;
+  size_t function_depth_ = 0;
 
   /// The lowest frame address at which parsing may still recurse on this thread.
   uintptr_t stack_limit_ = 0;
@@ -338,6 +429,13 @@ class Parser {
 inline CtxScope::~CtxScope() {
   if (p_ != nullptr) p_->restore_ctx(saved_);
 }
+
+inline Speculation::~Speculation() {
+  if (!done_) rollback();
+  p_.pop_checkpoints(index_);
+}
+
+inline SourcePos Speculation::start() const { return p_.checkpoints_[index_].current.lo; }
 
 template <class T>
 ListBuilder<T>::ListBuilder(Parser& p) : ListBuilder(p.scratch) {}

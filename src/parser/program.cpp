@@ -66,11 +66,8 @@ Result<List<ModuleItem>> Parser::parse_module_item_list(bool allow_directives, T
   ListBuilder<ModuleItem> items(*this);
   for (;;) {
     if (is(TokenKind::EndOfFile)) {
-      if (end != TokenKind::NoToken) {
-        // namespace N { a;
-        emit_error(current.span(),
-                   SyntaxError::expected(token_kind_display_fmt(end), current_token_text()));
-      }
+      // namespace N { a;
+      if (end != TokenKind::NoToken) emit_expected_at_end(end);
       break;
     }
     if (end != TokenKind::NoToken && is(end)) break;
@@ -93,8 +90,7 @@ Result<void> Parser::parse_stmt_list(TokenKind end, ListBuilder<Stmt>& out) {
   for (;;) {
     if (is(TokenKind::EndOfFile)) {
       // function f() { a;
-      emit_error(current.span(),
-                 SyntaxError::expected(token_kind_display_fmt(end), current_token_text()));
+      emit_expected_at_end(end);
       break;
     }
     if (is(end)) break;
@@ -103,6 +99,10 @@ Result<void> Parser::parse_stmt_list(TokenKind end, ListBuilder<Stmt>& out) {
   }
   if (!is(TokenKind::EndOfFile)) bump();
   return {};
+}
+
+void Parser::emit_expected_at_end(TokenKind end) {
+  emit_error(current.span(), SyntaxError::expected(token_kind_display_fmt(end), current_token_text()));
 }
 
 Result<ModuleItem> Parser::parse_module_item() {

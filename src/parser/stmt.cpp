@@ -200,39 +200,50 @@ Result<Stmt> Parser::parse_expr_or_labeled_stmt(SourcePos start, Decorators deco
   }
 
   Expr expr = QN_TRY(parse_expr_with_in());
-  if (Ident* id = expr.as_Ident()) {
-    if (is(K::Colon)) {
-      // a: for (;;) break a;
-      bump();
-      return parse_labeled_stmt(*id);
-    }
-    if (id->sym == "interface" && current.had_line_break) {
-      // interface
-      // I {}
-      emit_strict_mode_error(
-          id->span.lo, id->span.hi,
-          SyntaxError::with_atom(SyntaxErrorKind::InvalidIdentInStrict, id->sym));
-      eat(K::Semi);
-      return Stmt::Expr(alloc(ExprStmt{.span = span_from(start), .expr = expr}));
-    }
-    if (is_ts()) {
-      // declare const x: T;   namespace N {}   abstract class C {}
-      Decl d = QN_TRY(parse_ts_decl_from_word(*id, decorators));
-      if (!d.is_none()) return decl_stmt(*this, d);
-      if ((id->sym == "abstract" || id->sym == "public" || id->sym == "static") &&
-          is(K::InterfaceKw)) {
-        // public interface I {}
-        bump();
-        emit_error(id->span, SyntaxErrorKind::TS2427);
-        TsInterfaceDecl* i = QN_TRY(parse_interface_decl(start));
-        return decl_stmt(*this, Decl::TsInterface(i));
-      }
-    }
+  if (expr.kind == Expr::Kind::Ident) {
+    Stmt s = QN_TRY(parse_stmt_after_ident_expr(start, expr, decorators));
+    if (!s.is_none()) return s;
   }
-
   if (eat(K::Semi) || is(K::RBrace) || is(K::EndOfFile) || current.had_line_break) {
     return Stmt::Expr(alloc(ExprStmt{.span = span_from(start), .expr = expr}));
   }
+  return finish_unterminated_expr_stmt(start, expr);
+}
+
+Result<Stmt> Parser::parse_stmt_after_ident_expr(SourcePos start, Expr expr,
+                                                 Decorators decorators) {
+  Ident* id = expr.as_Ident();
+  if (is(K::Colon)) {
+    // a: for (;;) break a;
+    bump();
+    return parse_labeled_stmt(*id);
+  }
+  if (id->sym == "interface" && current.had_line_break) {
+    // interface
+    // I {}
+    emit_strict_mode_error(
+        id->span.lo, id->span.hi,
+        SyntaxError::with_atom(SyntaxErrorKind::InvalidIdentInStrict, id->sym));
+    eat(K::Semi);
+    return Stmt::Expr(alloc(ExprStmt{.span = span_from(start), .expr = expr}));
+  }
+  if (is_ts()) {
+    // declare const x: T;   namespace N {}   abstract class C {}
+    Decl d = QN_TRY(parse_ts_decl_from_word(*id, decorators));
+    if (!d.is_none()) return decl_stmt(*this, d);
+    if ((id->sym == "abstract" || id->sym == "public" || id->sym == "static") &&
+        is(K::InterfaceKw)) {
+      // public interface I {}
+      bump();
+      emit_error(id->span, SyntaxErrorKind::TS2427);
+      TsInterfaceDecl* i = QN_TRY(parse_interface_decl(start));
+      return decl_stmt(*this, Decl::TsInterface(i));
+    }
+  }
+  return Stmt{};
+}
+
+Result<Stmt> Parser::finish_unterminated_expr_stmt(SourcePos start, Expr expr) {
   if (is_stray_binary_op(current.kind)) {
     emit_error(current.span(), SyntaxErrorKind::TS1005);
     expr = QN_TRY(parse_bin_ops_with_in(expr));

@@ -3,9 +3,15 @@
 
 #include <pthread.h>
 
+#include <bit>
+
 #include "parser/parser.h"
 
 namespace quern {
+
+// The inline form of an atom, as word_atom builds it: byte 0 is 1 | size << 1, the text follows.
+static_assert(std::bit_cast<uint64_t>(Atom::inline_text("ab")) ==
+              (1u | 2u << 1 | uint64_t('a') << 8 | uint64_t('b') << 16));
 
 namespace {
 
@@ -61,41 +67,62 @@ Parser::Parser(Arena& arena, const SourceFile& file, SyntaxOptions syntax, Targe
 
 // ---- Tokens ------------------------------------------------------------------------------------
 
-Token Parser::read_token() {
+// The token's fields are stored one by one from the lexer's registers: a Token returned by value
+// is assembled in memory and read back in a wider load, which stalls every bump.
+void Parser::read_current() {
   tokens_read_++;
-  if (std::optional<Token> t = lexer.next_token()) return *t;
-  return Token{current.hi, current.hi, TokenKind::EndOfFile, true};
+  TokenKind k = lexer.next_token_kind();
+  if (k == TokenKind::NoToken) [[unlikely]] {
+    // The end of input, for ever after: an empty span at the last token's end.
+    current = Token{current.hi, current.hi, TokenKind::EndOfFile, true};
+    return;
+  }
+  current.lo = lexer.token_lo();
+  current.hi = lexer.token_hi();
+  current.kind = k;
+  current.had_line_break = lexer.state.had_line_break;
+}
+
+void Parser::take_peeked() {
+  // A token without a value leaves the value slot meaningless, so only a value is moved.
+  if (token_kind_carries_value(peeked.token.kind)) lexer.state.token_value = peeked.value;
+  current = peeked.token;
+  peeked.full = false;
 }
 
 Span Parser::bump() {
   Span old = current.span();
-  if (peeked.full) {
-    lexer.state.token_value = peeked.value;
-    current = peeked.token;
-    peeked.full = false;
-  } else {
-    current = read_token();
-  }
   prev_span = old;
+  if (peeked.full) [[unlikely]] {
+    take_peeked();
+  } else {
+    read_current();
+  }
   return old;
 }
 
-TokenKind Parser::peek_kind() {
-  if (peeked.full) return peeked.token.kind;
+TokenKind Parser::read_peek() {
+  // The mark holds the current token's value, which is put back from there after the read.
   peeked.before = lexer.mark();
-  TokenValue current_value = lexer.state.token_value;
   tokens_read_++;
-  std::optional<Token> t = lexer.next_token();
-  if (!t) {
+  TokenKind k = lexer.next_token_kind();
+  if (k == TokenKind::NoToken) {
     // The slot stays empty; a later peek or bump asks the lexer again and finds the end again.
-    lexer.state.token_value = current_value;
+    lexer.state.token_value = peeked.before.state.token_value;
     return TokenKind::NoToken;
   }
-  peeked.token = *t;
-  peeked.value = lexer.state.token_value;
+  peeked.token.lo = lexer.token_lo();
+  peeked.token.hi = lexer.token_hi();
+  peeked.token.kind = k;
+  peeked.token.had_line_break = lexer.state.had_line_break;
+  // Reading a token may write the value slot whatever its kind carries: the peeked value is
+  // moved out and the current one put back, each only when its kind has one.
+  if (token_kind_carries_value(k)) peeked.value = lexer.state.token_value;
+  if (token_kind_carries_value(current.kind)) {
+    lexer.state.token_value = peeked.before.state.token_value;
+  }
   peeked.full = true;
-  lexer.state.token_value = current_value;
-  return t->kind;
+  return k;
 }
 
 void Parser::discard_peek() {
@@ -137,14 +164,6 @@ void Parser::merge_angle_tokens() {
   current.hi = s.hi;
   // The lexer has already moved past the peeked token, which now is part of the current one.
   peeked.full = false;
-}
-
-Result<void> Parser::expect_token(TokenKind k) {
-  if (current.kind == k) {
-    bump();
-    return {};
-  }
-  return fail_expected(k);
 }
 
 Result<void> Parser::expect_semicolon() {
@@ -190,17 +209,54 @@ Parser::BigIntToken Parser::take_bigint_token() {
   return out;
 }
 
+Atom Parser::word_atom(const TokenText& text) {
+  const char* p = text.data;
+  size_t n = text.size;
+  // A short name that lies in the source: its bytes and the ones after it (the text is followed
+  // by zero padding) load in one word, and the atom is built without a copy of variable length,
+  // whose byte stores a word load would read back with a stall.
+  if (n <= Atom::kInlineMax && !text.thread_store && p >= lexer.input.base &&
+      p < lexer.input.end) [[likely]] {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    w &= n == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * n);
+    return std::bit_cast<Atom>(uint64_t(1) | uint64_t(n) << 1 | w << 8);
+  }
+  return text.atom(lexer.atoms);
+}
+
 Atom Parser::take_word_token() {
-  std::optional<Atom> a = word_token_to_atom(current.kind, &lexer.state.token_value, lexer.atoms);
-  if (!a) QN_UNREACHABLE("internal error: take_word_token on a token that is no word");
+  Atom a;
+  if (current.kind == TokenKind::Identifier) {
+    const TokenValue& v = lexer.state.token_value;
+    if (v.kind != TokenValue::Kind::Word) wrong_value();
+    a = word_atom(v.text);
+    std::string_view s = a.view();
+    if (s.size() >= 3 && s[0] == 'u' && s[1] == 's' && s[2] == 'e') [[unlikely]] {
+      hints.use_ident = true;
+    }
+  } else if (is_reserved_word_kind(current.kind) || is_contextual_word_kind(current.kind)) {
+    a = keyword_atom(current.kind);
+  } else {
+    QN_UNREACHABLE("internal error: take_word_token on a token that is no word");
+  }
   bump();
-  return *a;
+  return a;
 }
 
 Error* Parser::take_lexing_error() {
   Error* e = lexer.take_error_value();
   bump();
   return e;
+}
+
+char* Parser::take_node_block(size_t size) {
+  size_t block = node_block_size_;
+  if (node_block_size_ < (16u << 10)) node_block_size_ *= 2;
+  if (block < size) block = size;
+  char* p = static_cast<char*>(lexer.arena.alloc(block, 8));
+  node_end_ = p + block;
+  return p;
 }
 
 Expr Parser::new_invalid_expr() { return Expr::Invalid(alloc(Invalid{Span{0, 0}})); }
@@ -221,6 +277,18 @@ void Parser::emit_error(SourcePos lo, SourcePos hi, SyntaxError kind) {
   record_error(make_error(lo, hi, kind));
 }
 
+void Parser::emit_error(Span span, SyntaxErrorKind kind) {
+  emit_error(span.lo, span.hi, SyntaxError(kind));
+}
+
+void Parser::emit_strict_mode_error(Span span, SyntaxErrorKind kind) {
+  emit_strict_mode_error(span.lo, span.hi, SyntaxError(kind));
+}
+
+Failure Parser::fail_here(SyntaxErrorKind kind) { return fail_here(SyntaxError(kind)); }
+
+Failure Parser::fail_at(Span span, SyntaxErrorKind kind) { return fail_at(span, SyntaxError(kind)); }
+
 void Parser::record_error(Error* e) {
   if (has_ctx(ctx::MuteErrors) || has_syntax(syntax::SkipEarlyErrors)) return;
   if (current.kind == TokenKind::LexingError) lexer.push_error(take_lexing_error());
@@ -240,6 +308,12 @@ void Parser::emit_strict_mode_error(SourcePos lo, SourcePos hi, SyntaxError kind
 Failure Parser::fail_here(SyntaxError kind) {
   Error* e = make_error(current.span(), kind);
   record_pending_lexing_error();
+  return Failure{e};
+}
+
+Failure Parser::fail_labelled(Error* inner, Span label, std::string_view note, bool pending) {
+  Error* e = make_error(inner->span, SyntaxError::with_label(inner, label, note));
+  if (pending) record_pending_lexing_error();
   return Failure{e};
 }
 

@@ -94,48 +94,54 @@ Result<List<TsType>> Parser::parse_type_arg_list() {
 
 // ---- Type parameters ---------------------------------------------------------------------------
 
-Result<TsTypeParamDecl*> Parser::parse_type_params(bool permit_in_out, bool permit_const) {
+Result<Parser::TypeParamModifiers> Parser::parse_type_param_modifiers(bool permit_in_out,
+                                                                      bool permit_const) {
   static constexpr std::string_view kModifiers[] = {
       "public", "private", "protected", "readonly", "abstract", "const", "override", "in", "out"};
+  bool is_in = false;
+  bool is_out = false;
+  bool is_const = false;
+  // <in out T>, <const T>; misplaced or repeated modifiers are errors, not fatal
+  for (;;) {
+    std::optional<std::string_view> word = QN_TRY(parse_modifier(kModifiers, false));
+    if (!word) break;
+    Span at = prev_span;
+    Atom atom = atoms().intern(*word);
+    if (*word == "const") {
+      is_const = true;
+      if (!permit_const) emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1277, atom));
+    } else if (*word == "in") {
+      if (!permit_in_out) {
+        emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1274, atom));
+      } else if (is_in) {
+        emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1030, atom));
+      } else if (is_out) {
+        emit_error(at,
+                   SyntaxError::with_atoms(SyntaxErrorKind::TS1029, atom, atoms().intern("out")));
+      }
+      is_in = true;
+    } else if (*word == "out") {
+      if (!permit_in_out) {
+        emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1274, atom));
+      } else if (is_out) {
+        emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1030, atom));
+      }
+      is_out = true;
+    } else {
+      emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1273, atom));
+    }
+  }
+  return TypeParamModifiers{is_in, is_out, is_const};
+}
+
+Result<TsTypeParamDecl*> Parser::parse_type_params(bool permit_in_out, bool permit_const) {
   SourcePos start = current.lo;
   if (!is(TokenKind::LAngle)) return fail_unexpected("< (jsx tag start)");
   bump();
   ListBuilder<TsTypeParam> params(*this);
   while (!is(TokenKind::RAngle)) {
     SourcePos param_start = current.lo;
-    bool is_in = false;
-    bool is_out = false;
-    bool is_const = false;
-    // <in out T>, <const T>; misplaced or repeated modifiers are errors, not fatal
-    for (;;) {
-      std::optional<std::string_view> word = QN_TRY(parse_modifier(kModifiers, false));
-      if (!word) break;
-      Span at = prev_span;
-      Atom atom = atoms().intern(*word);
-      if (*word == "const") {
-        is_const = true;
-        if (!permit_const) emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1277, atom));
-      } else if (*word == "in") {
-        if (!permit_in_out) {
-          emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1274, atom));
-        } else if (is_in) {
-          emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1030, atom));
-        } else if (is_out) {
-          emit_error(at,
-                     SyntaxError::with_atoms(SyntaxErrorKind::TS1029, atom, atoms().intern("out")));
-        }
-        is_in = true;
-      } else if (*word == "out") {
-        if (!permit_in_out) {
-          emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1274, atom));
-        } else if (is_out) {
-          emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1030, atom));
-        }
-        is_out = true;
-      } else {
-        emit_error(at, SyntaxError::with_atom(SyntaxErrorKind::TS1273, atom));
-      }
-    }
+    TypeParamModifiers mods = QN_TRY(parse_type_param_modifiers(permit_in_out, permit_const));
     IdentName name;
     {
       CtxScope in_type = ctx_scope(ctx::InTypeContext);
@@ -147,9 +153,9 @@ Result<TsTypeParamDecl*> Parser::parse_type_params(bool permit_in_out, bool perm
     params.push(TsTypeParam{
         .span = span_from(param_start),
         .name = Ident{.span = name.span, .ctxt = {}, .sym = name.sym, .optional = false},
-        .is_in = is_in,
-        .is_out = is_out,
-        .is_const = is_const,
+        .is_in = mods.is_in,
+        .is_out = mods.is_out,
+        .is_const = mods.is_const,
         .constraint = constraint,
         .default_ = default_type});
     // <T,>

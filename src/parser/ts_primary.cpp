@@ -273,6 +273,28 @@ Result<TsType> Parser::parse_tpl_lit_type() {
   return TsType::TsLitType(alloc(TsLitType{.span = span, .lit = TsLit::Tpl(tpl)}));
 }
 
+Pat Parser::parse_tuple_label() {
+  Speculation attempt(*this);
+  std::optional<Span> dot3;
+  if (is(TokenKind::DotDotDot)) dot3 = bump();
+  Result<IdentName> name = parse_ident_name();
+  if (!name.ok()) return Pat{};
+  Ident id{.span = name.value().span, .ctxt = {}, .sym = name.value().sym, .optional = false};
+  if (eat(TokenKind::Question)) {
+    id.optional = true;
+    id.span.hi = prev_span.hi;
+  }
+  if (!eat(TokenKind::Colon)) return Pat{};
+  attempt.commit();
+  Pat label = Pat::Ident(alloc(BindingIdent{.id = id, .type_ann = nullptr}));
+  if (dot3) {
+    label = Pat::Rest(alloc(RestPat{
+        .span = span_from(dot3->lo), .dot3_token = *dot3, .arg = label, .type_ann = nullptr}));
+  }
+  return label;
+  // An attempt neither committed nor rolled back rolls back when it ends.
+}
+
 Result<TsType> Parser::parse_tuple_type() {
   SourcePos start = current.lo;
   bump();  // [
@@ -280,31 +302,7 @@ Result<TsType> Parser::parse_tuple_type() {
   while (!is(TokenKind::RBracket)) {
     SourcePos elem_start = current.lo;
     // a: T, a?: T, ...rest: T[]
-    Pat label;
-    {
-      Speculation attempt(*this);
-      std::optional<Span> dot3;
-      if (is(TokenKind::DotDotDot)) dot3 = bump();
-      Result<IdentName> name = parse_ident_name();
-      if (name.ok()) {
-        Ident id{.span = name.value().span, .ctxt = {}, .sym = name.value().sym, .optional = false};
-        if (eat(TokenKind::Question)) {
-          id.optional = true;
-          id.span.hi = prev_span.hi;
-        }
-        if (eat(TokenKind::Colon)) {
-          attempt.commit();
-          label = Pat::Ident(alloc(BindingIdent{.id = id, .type_ann = nullptr}));
-          if (dot3) {
-            label = Pat::Rest(alloc(RestPat{.span = span_from(dot3->lo),
-                                            .dot3_token = *dot3,
-                                            .arg = label,
-                                            .type_ann = nullptr}));
-          }
-        }
-      }
-      // An attempt neither committed nor rolled back rolls back here.
-    }
+    Pat label = parse_tuple_label();
     TsType ty;
     if (eat(TokenKind::DotDotDot)) {
       // ...T, a: ...T

@@ -28,7 +28,10 @@ Result<TsType> Parser::parse_type(SourcePos start) {
   if (!type_memo_on_ || !has_ctx(ctx::MuteErrors) || lexer.placed_comments) {
     return parse_type_unmemoized(start);
   }
+  return parse_type_memoized(start);
+}
 
+Result<TsType> Parser::parse_type_memoized(SourcePos start) {
   TypeMemoKey key{current.lo, start, lexer.ctx, current.kind,
                   peeked.full ? peeked.token.kind : TokenKind::NoToken};
   // A read at a position where none was noted is a first one: it is only noted. Any other read
@@ -68,6 +71,14 @@ Result<TsType> Parser::parse_type(SourcePos start) {
     return r;
   }
 
+  store_type_memo(key, r, errors_base, held_base, arrow_start, module_syntax_seen);
+  return r;
+}
+
+void Parser::store_type_memo(const TypeMemoKey& key, Result<TsType> r, size_t errors_base,
+                             size_t held_base, SourcePos arrow_start, bool module_syntax_seen) {
+  std::vector<Error*>& errors = lexer.errors.errors;
+  std::vector<Error*>& held = lexer.errors.module_only_errors;
   TypeMemoEntry* e = alloc(TypeMemoEntry{});
   e->error = r.ok() ? nullptr : r.error();
   if (r.ok()) e->type = r.value();
@@ -98,7 +109,6 @@ Result<TsType> Parser::parse_type(SourcePos start) {
     type_memo_used_++;
   }
   slot.entry = e;
-  return r;
 }
 
 Parser::TypeMemoSlot& Parser::type_memo_slot(const TypeMemoKey& key) {
@@ -160,6 +170,10 @@ Result<TsType> Parser::parse_type_unmemoized(SourcePos start) {
   TsType check = QN_TRY(parse_non_conditional_type());
   // A\nextends B leaves "extends" to the caller.
   if (current.had_line_break || !is(TokenKind::ExtendsKw)) return check;
+  return parse_conditional_types(start, check);
+}
+
+Result<TsType> Parser::parse_conditional_types(SourcePos start, TsType check) {
 
   // T extends A ? X : T extends B ? Y : Z nests to the right, in the false branches; the chain
   // is read in a loop and built from its end, so that a long one does not deepen the stack.
