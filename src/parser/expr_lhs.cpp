@@ -22,6 +22,7 @@ constexpr AttemptTag kAngleInSubscripts[4] = {{"f<T>(x) in a chain"},
                                               {"async <T>(x) => in a chain"},
                                               {"f<T>`x` in a chain without calls"},
                                               {"async <T> in a chain without calls"}};
+constexpr AttemptTag kReuseTypeArgCallArgs{"f<T>( ... )"};
 constexpr AttemptTag kCallTypeArgs{"f<T>( after the first callee"};
 
 // The expression under any number of `!` wrappers.
@@ -77,7 +78,7 @@ Result<Expr> Parser::parse_lhs_expr() {
   List<ExprOrSpread> args;
   {
     CtxScope scope = ctx_scope(0, ctx::ExpectConditionalColon);
-    args = QN_TRY(parse_call_args());
+    args = QN_TRY(type_args != nullptr ? parse_type_arg_call_args() : parse_call_args());
   }
   Span span = span_from(start);
   Expr call;
@@ -640,7 +641,7 @@ Parser::AngleOutcome Parser::parse_ts_angle_once(bool no_call, bool async_arrow,
     // f<T>(x)
     Result<List<ExprOrSpread>> args = [&] {
       CtxScope scope = ctx_scope(0, ctx::ExpectConditionalColon);
-      return parse_call_args();
+      return parse_type_arg_call_args();
     }();
     if (!args.ok()) {
       attempt.rollback();
@@ -683,6 +684,23 @@ Parser::AngleOutcome Parser::parse_ts_angle_once(bool no_call, bool async_arrow,
 }
 
 // ---- Arguments and private names ---------------------------------------------------------------
+
+Result<List<ExprOrSpread>> Parser::parse_type_arg_call_args() {
+  // async <T>(a = async <T>(a = ...)) without "=>": each level's arguments are parsed once in
+  // the failed arrow attempt's default value and again in the call it falls back to, and every
+  // enclosing level repeats both. Under MuteErrors the finished parse is kept and found again
+  // (see paren_reuse_begin).
+  if (!has_ctx(ctx::MuteErrors)) return parse_call_args();
+  ParenReuseHit done = paren_reuse_lookup(kReuseTypeArgCallArgs);
+  if (done.found) {
+    if (done.error != nullptr) return Failure{done.error};
+    return done.args;
+  }
+  ParenReuseMark mark = paren_reuse_begin(kReuseTypeArgCallArgs);
+  Result<List<ExprOrSpread>> r = parse_call_args();
+  paren_reuse_end(mark, Expr{}, r.error(), r.ok() ? r.value() : List<ExprOrSpread>{});
+  return r;
+}
 
 Result<List<ExprOrSpread>> Parser::parse_call_args() {
   if (!is(K::LParen)) return fail_expected(K::LParen);

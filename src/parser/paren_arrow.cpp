@@ -76,7 +76,7 @@ Parser::ParenReuseHit Parser::paren_reuse_lookup(const AttemptTag& tag) {
   // pushed for a reused parse: each such error stands once for every time its text is lexed.
   if (entry.error != nullptr)
     return {.found = true, .error = clone_error_box(arena(), *entry.error)};
-  return {.found = true, .expr = entry.expr};
+  return {.found = true, .expr = entry.expr, .args = entry.args};
 }
 
 Parser::ParenReuseMark Parser::paren_reuse_begin(const AttemptTag& tag) {
@@ -96,7 +96,8 @@ Parser::ParenReuseMark Parser::paren_reuse_begin(const AttemptTag& tag) {
   return m;
 }
 
-void Parser::paren_reuse_end(const ParenReuseMark& m, const Expr& result, Error* error) {
+void Parser::paren_reuse_end(const ParenReuseMark& m, const Expr& result, Error* error,
+                             List<ExprOrSpread> args) {
   if (!m.enabled || guard_tripped() || lexer.ctx != m.ctx) return;
   const ErrorLists& lists = lexer.errors;
   // The lists must have only grown at their ends (no move of the held-back errors, no rewind
@@ -106,6 +107,7 @@ void Parser::paren_reuse_end(const ParenReuseMark& m, const Expr& result, Error*
   if (m.held && lists.module_only_errors[m.held - 1] != m.last_held) return;
   auto* entry = alloc(ParenReuseEntry{});
   entry->expr = result;
+  entry->args = args;
   entry->error = error;
   entry->end = save_checkpoint();
   entry->arrow_start = state.arrow_start;
@@ -465,6 +467,15 @@ Result<void> Parser::push_paren_arrow_item(ListBuilder<ParenItem>& items, bool i
                                          first.pat.as_Expr()->kind == Expr::Kind::Ident))
                                      : first.expr.expr.kind == Expr::Kind::Ident;
   if (!first_is_ident) return {};
+  // (a, b: T => 1, c: T => 1, ...) converts every item so far at each "=>", and every arrow
+  // item among them records an error again: work, nodes and errors grow with the square of the
+  // list. Past a budget that no real code comes near, the parse ends in the guard's fatal error
+  // instead of taking gigabytes.
+  conversions_ += items.size();
+  if (conversions_ > conversion_budget_) {
+    aborted_ = true;
+    return guard_failure();
+  }
   // A frozen view: converting may grow the scratch memory under the builder.
   List<ParenItem> so_far;
   so_far.size = static_cast<uint32_t>(items.size());

@@ -412,6 +412,10 @@ class Parser {
   /// and again as often as rolled-back attempts make it (replays of memoised work read nothing).
   uint64_t tokens_read_ = 0;
   uint64_t token_budget_ = 0;
+  /// Items converted to the parameters of an arrow found inside a parenthesised list, and how
+  /// many the parse may convert (each conversion copies the item and may record an error).
+  uint64_t conversions_ = 0;
+  uint64_t conversion_budget_ = 0;
   /// Module mode was entered: no context restore may drop InModule and Strict again.
   bool module_mode_ = false;
   /// Failed attempts: (tag, position, context word) triples, open addressing; lazily allocated.

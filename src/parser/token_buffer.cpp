@@ -60,6 +60,7 @@ Parser::Parser(Arena& arena, const SourceFile& file, SyntaxOptions syntax, Targe
   // A text has at most one token per byte. Rolled-back attempts read some tokens again; real
   // code stays far below this.
   token_budget_ = 32 * static_cast<uint64_t>(file.src.size()) + (1u << 20);
+  conversion_budget_ = static_cast<uint64_t>(file.src.size()) / 32 + (1u << 16);
   bump();
   // The first bump leaves prev_span at the file start.
   prev_span = {start, start};

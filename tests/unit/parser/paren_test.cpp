@@ -328,6 +328,28 @@ TEST(Arrow, ArrowItemsInsideTheList) {
   });
 }
 
+TEST(Arrow, ArrowItemConversionsHaveABudget) {
+  // (a, b: T => 1, b: T => 1, ...): each "=>" converts every item so far, and each earlier arrow
+  // item records InvalidPat again, n * (n - 1) / 2 errors for n arrows.
+  auto list = [](int n) {
+    std::string text = "(a";
+    for (int i = 0; i < n; i++) text += ", b: T => 1";
+    return text + ");";
+  };
+  Parsed small = parse(list(20));
+  size_t invalid = 0;
+  for (size_t at = small.errors.find("InvalidPat"); at != std::string::npos;
+       at = small.errors.find("InvalidPat", at + 1)) {
+    invalid++;
+  }
+  EXPECT_EQ(invalid, 20u * 19u / 2u);
+  // An annotated item makes the list arrow parameters, so the missing "=>" after it is fatal.
+  EXPECT_EQ(small.tree.rfind("fatal Expected", 0), 0u) << small.tree.substr(0, 80);
+  // Thousands of them would take gigabytes of errors and copies: the guard ends the parse.
+  Parsed large = parse(list(5000));
+  EXPECT_EQ(large.tree.rfind("fatal Unexpected", 0), 0u) << large.tree.substr(0, 80);
+}
+
 TEST(Arrow, ArrowItemParametersShareNoNodeWithTheItems) {
   TestParser t("(a, {b: c}\n=> 1)");
   t->lexer.ctx = kExprCtx;

@@ -997,6 +997,20 @@ TEST(TsTypeMemo, MatchesTheLiteralReading) {
   }
 }
 
+TEST(TsTypeMemo, NestedGenericAsyncCallsAreReadAFewTimesAtMost) {
+  // Each level tries the arrow, whose default value parses the rest, then falls back to a call,
+  // whose arguments parse the rest again, at every enclosing level: read literally, the tokens
+  // read grow with the square of the depth. The call arguments of a muted reading are reused.
+  for (int n : {50, 400}) {
+    std::string text = nest("async <T>(a = ", "0", ")", n) + ";";
+    TestParser t(text);
+    Result<Program> r = t->parse_program();
+    ASSERT_TRUE(r.ok()) << n;
+    uint64_t tokens = 8 * uint64_t(n) + 2;
+    EXPECT_LT(t->tokens_read(), 8 * tokens) << n;
+  }
+}
+
 TEST(TsTypeMemo, ReplayLeavesTheParserWhereTheReadDid) {
   // The first read is noted, the second remembered, the third replayed.
   TestParser t(": { a: Array<Map<K, V>>; b: (x: T) => U } | C rest");
