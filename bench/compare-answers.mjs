@@ -11,7 +11,7 @@ import path from 'node:path';
 import { walk } from './babel-walk.mjs';
 import { babelOptions, loadCorpus, peers } from './corpus.mjs';
 
-const buildDir = process.argv[2] ?? path.join(import.meta.dirname, '..', 'build');
+const buildDir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '..', 'build'));
 const quern = createRequire(import.meta.url)(path.join(buildDir, 'quern.node'));
 const babel = peers('@babel/parser');
 

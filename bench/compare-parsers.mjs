@@ -10,7 +10,7 @@ import path from 'node:path';
 
 import { babelOptions, loadCorpus, peers } from './corpus.mjs';
 
-const buildDir = process.argv[2] ?? path.join(import.meta.dirname, '..', 'build');
+const buildDir = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '..', 'build'));
 const files = loadCorpus();
 const babel = peers('@babel/parser');
 
