@@ -144,7 +144,14 @@ function timeOver(set, fn) {
 
 const engines = {
   quern: (f) => quern.isReactCompilerRequiredSync(f.buf),
-  oxcLazy: (f) => oxc.parseSync(f.name, f.text, { experimentalLazy: true, lang: oxcLang(f) }).errors.length,
+  // The lazy result holds its transfer buffer until disposed, as oxc advises doing at once; left to
+  // the garbage collector, thousands of buffers pile up and the allocation of the next one fails.
+  oxcLazy: (f) => {
+    const r = oxc.parseSync(f.name, f.text, { experimentalLazy: true, lang: oxcLang(f) });
+    const n = r.errors.length;
+    r.dispose();
+    return n;
+  },
   oxcRaw: (f) => oxc.parseSync(f.name, f.text, { rawTransfer: true, lang: oxcLang(f) }).errors.length,
   babel: (f) => {
     try {

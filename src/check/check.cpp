@@ -52,9 +52,9 @@ bool parse_and_check(const PaddedText& text) {
   // Recoverable errors never change the answer; a fatal one makes it false.
   if (out.fatal != nullptr) return false;
   // The walk answers true only at a JSX element or fragment, or at a call of an identifier
-  // whose name begins with "use": a text that has neither needs no walk. Debug and fuzz builds
+  // whose name begins with "use": a parse that built neither needs no walk. Debug and fuzz builds
   // walk anyway and check that the walk agrees.
-  bool may_find = out.hints.jsx || out.hints.use_ident;
+  bool may_find = out.hints.jsx || out.hints.use_call;
 #if defined(NDEBUG) && !defined(QUERN_VERIFY_HINTS)
   if (!may_find) return false;
 #endif

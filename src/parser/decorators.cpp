@@ -59,7 +59,7 @@ Result<Decorator> Parser::parse_decorator() {
       args = QN_TRY(parse_call_args());
     }
     Span span{expr_span(expr).lo, prev_span.hi};
-    expr = Expr::Call(alloc(CallExpr{.span = span,
+    expr = Expr::Call(call_node(CallExpr{.span = span,
                                      .ctxt = {},
                                      .callee = Callee::Expr(box(expr)),
                                      .args = args,

@@ -90,7 +90,7 @@ Result<Expr> Parser::parse_lhs_expr() {
         alloc(OptChainExpr{.span = span, .optional = false, .base = OptChainBase::Call(oc)}));
   } else {
     call = Expr::Call(
-        alloc(CallExpr{.span = span, .callee = call_callee, .args = args, .type_args = type_args}));
+        call_node(CallExpr{.span = span, .callee = call_callee, .args = args, .type_args = type_args}));
   }
   return parse_chain_loop(call, start, false, false);
 }
@@ -400,7 +400,7 @@ Result<Expr> Parser::parse_super_or_import_head(Callee callee, bool no_call) {
       args = QN_TRY(parse_call_args());
     }
     Expr call =
-        Expr::Call(alloc(CallExpr{.span = span_from(start), .callee = callee, .args = args}));
+        Expr::Call(call_node(CallExpr{.span = span_from(start), .callee = callee, .args = args}));
     return parse_chain_loop(call, start, no_call, false);
   }
 
@@ -417,7 +417,7 @@ Result<Expr> Parser::parse_super_or_import_head(Callee callee, bool no_call) {
         CtxScope scope = ctx_scope(0, ctx::ExpectConditionalColon);
         args = QN_TRY(parse_call_args());
       }
-      e = Expr::Call(alloc(CallExpr{.span = span_from(start), .callee = callee, .args = args}));
+      e = Expr::Call(call_node(CallExpr{.span = span_from(start), .callee = callee, .args = args}));
       break;
     }
     case K::LBracket: {
@@ -546,7 +546,7 @@ Result<Expr> Parser::parse_chain_loop(Expr callee, SourcePos start, bool no_call
         callee = Expr::OptChain(alloc(
             OptChainExpr{.span = span, .optional = optional, .base = OptChainBase::Call(oc)}));
       } else {
-        callee = Expr::Call(alloc(CallExpr{.span = span,
+        callee = Expr::Call(call_node(CallExpr{.span = span,
                                            .callee = Callee::Expr(box(callee)),
                                            .args = args,
                                            .type_args = call_type_args}));
@@ -656,7 +656,7 @@ Parser::AngleOutcome Parser::parse_ts_angle_once(bool no_call, bool async_arrow,
                  OptChainExpr{.span = span, .optional = false, .base = OptChainBase::Call(oc)}))};
     } else {
       out = {AngleOutcome::Kind::NewCallee,
-             Expr::Call(alloc(CallExpr{.span = span,
+             Expr::Call(call_node(CallExpr{.span = span,
                                        .callee = Callee::Expr(box(callee)),
                                        .args = args.value(),
                                        .type_args = type_args}))};

@@ -224,7 +224,7 @@ Result<Expr> Parser::finish_paren_or_arrow(const ParenItemList& list, SourcePos 
       // async (a, ...b)   a call of a function named async
       Expr callee = Expr::Ident(
           alloc(Ident{.span = *async_span, .sym = keyword_atom(K::AsyncKw), .optional = false}));
-      return Expr::Call(alloc(
+      return Expr::Call(call_node(
           CallExpr{.span = span_from(start), .callee = Callee::Expr(box(callee)), .args = exprs}));
     }
     if (exprs.empty()) {

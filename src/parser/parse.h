@@ -16,8 +16,8 @@ namespace quern {
 struct ParseHints {
   /// A JSX element or fragment.
   bool jsx = false;
-  /// An identifier whose name begins with "use": a hook's name, possibly called.
-  bool use_ident = false;
+  /// A call whose callee is an identifier whose name begins with "use": `useX(...)`.
+  bool use_call = false;
 };
 
 struct ParseOutput {

@@ -232,10 +232,6 @@ Atom Parser::take_word_token() {
     const TokenValue& v = lexer.state.token_value;
     if (v.kind != TokenValue::Kind::Word) wrong_value();
     a = word_atom(v.text);
-    std::string_view s = a.view();
-    if (s.size() >= 3 && s[0] == 'u' && s[1] == 's' && s[2] == 'e') [[unlikely]] {
-      hints.use_ident = true;
-    }
   } else if (is_reserved_word_kind(current.kind) || is_contextual_word_kind(current.kind)) {
     a = keyword_atom(current.kind);
   } else {

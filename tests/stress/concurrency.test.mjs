@@ -15,9 +15,6 @@ test('10,000 concurrent asynchronous calls with random aborts all settle', () =>
       const r = rand();
       const signal = r < 0.3 ? shared.signal : r < 0.7 ? new AbortController().signal : undefined;
       const p = quern.isReactCompilerRequired(i % 2 ? yes : no, signal);
-      if (signal && signal !== shared.signal && rand() < 0.5) {
-        const c = new AbortController();
-      }
       calls.push(p.then((v) => (v === (i % 2 === 1) ? 'ok' : 'wrong'),
         (e) => (e.name === 'AbortError' && e.code === 'Cancelled' ? 'aborted' : 'error: ' + e.message)));
       if (i === 5000) setImmediate(() => shared.abort());
