@@ -88,6 +88,15 @@ inline Ident binding_ident_into_ident(const BindingIdent& binding) { return bind
 /// is "\"use strict\"" or "'use strict'" (a parenthesised string or an escaped letter is not).
 bool is_use_strict_directive(const Stmt& stmt);
 
+/// True when `call` calls a hook: its callee is a plain identifier (not a member, not in
+/// parentheses) whose name begins with "use", as in `useState(0)`.
+inline bool is_hook_call(const CallExpr& call) {
+  const Expr* callee = call.callee.as_Expr();
+  if (callee == nullptr) return false;
+  const Ident* id = callee->as_Ident();
+  return id != nullptr && id->sym.view().starts_with("use");
+}
+
 /// A deep copy of a decorator list, in `arena`, sharing nothing with `decorators`.
 List<Decorator> clone_decorators(Arena& arena, const List<Decorator>& decorators);
 

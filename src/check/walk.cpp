@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ast/node_ops.h"
 #include "check/check.h"
 #include "common/assert.h"
 
@@ -353,17 +354,9 @@ class Walker {
       case Rule::Call: {
         // useX(...) with a plain identifier callee; member, optional, new and tagged forms don't
         // count
-        const auto* call = reinterpret_cast<const CallExpr*>(node);
-        if (v_.in_component) {
-          if (const Expr* callee = call->callee.as_Expr()) {
-            if (const Ident* id = callee->as_Ident()) {
-              std::string_view s = id->sym.view();
-              if (s.size() >= 3 && s.compare(0, 3, "use") == 0) {
-                v_.found = true;
-                return false;
-              }
-            }
-          }
+        if (v_.in_component && is_hook_call(*reinterpret_cast<const CallExpr*>(node))) {
+          v_.found = true;
+          return false;
         }
         return true;
       }

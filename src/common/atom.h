@@ -41,7 +41,12 @@ class Atom {
     } else if (!text.empty()) {
       std::memcpy(&bits, text.data(), text.size());  // little-endian: byte i at bits 8i
     }
-    return Atom(1u | (uint64_t(text.size()) << 1) | (bits << 8));
+    return inline_bytes(text.size(), bits);
+  }
+  /// The inline atom of a text of `size` bytes (at most kInlineMax) held in the low bytes of
+  /// `text`, byte i at bits 8i, the bytes past the text zero.
+  static constexpr Atom inline_bytes(size_t size, uint64_t text) {
+    return Atom(1u | (uint64_t(size) << 1) | (text << 8));
   }
   static Atom from_entry(const AtomEntry* entry) {
     return Atom(reinterpret_cast<uintptr_t>(entry));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -150,13 +149,9 @@ struct TokenText {
     } else if (size > 0) {
       bits = byte(0) | byte(size / 2) << (8 * (size / 2)) | byte(size - 1) << (8 * (size - 1));
     }
-    // The layout of an inline atom: byte 0 is 1 | size << 1, bytes 1 to 7 the text.
-    return std::bit_cast<Atom>(uint64_t(1) | uint64_t(size) << 1 | bits << 8);
+    return Atom::inline_bytes(size, bits);
   }
 };
-static_assert(std::bit_cast<uint64_t>(Atom::inline_text("ab")) ==
-                  (uint64_t(1) | uint64_t(2) << 1 | uint64_t('a') << 8 | uint64_t('b') << 16),
-              "TokenText::short_atom builds inline atoms as Atom lays them out");
 static_assert(sizeof(TokenText) == 8 + 8 || sizeof(void*) == 4);
 
 /// The data of the current token, kept beside it. The variant matches the kind: Word for

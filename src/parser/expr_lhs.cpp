@@ -317,14 +317,6 @@ Result<Expr> Parser::parse_primary_ident(bool can_be_arrow) {
       IdentName name = QN_TRY(parse_ident_name());
       return Expr::PrivateName(alloc(PrivateName{.span = span_from(hash), .name = name.sym}));
     }
-    case K::Identifier: {
-      Span span = current.span();
-      Atom sym = take_word_token();
-      if (has_ctx(ctx::InFieldInitializer) && sym == "arguments") {
-        emit_error(span, SyntaxErrorKind::ArgumentsInClassField);
-      }
-      return parse_ident_or_arrow(span, sym, can_be_arrow, false);
-    }
     default:
       break;
   }

@@ -472,10 +472,7 @@ Result<void> Parser::push_paren_arrow_item(ListBuilder<ParenItem>& items, bool i
   // list. Past a budget that no real code comes near, the parse ends in the guard's fatal error
   // instead of taking gigabytes.
   conversions_ += items.size();
-  if (conversions_ > conversion_budget_) {
-    aborted_ = true;
-    return guard_failure();
-  }
+  if (conversions_ > conversion_budget_) return guard_failure();
   // A frozen view: converting may grow the scratch memory under the builder.
   List<ParenItem> so_far;
   so_far.size = static_cast<uint32_t>(items.size());

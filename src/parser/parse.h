@@ -10,9 +10,8 @@
 
 namespace quern {
 
-/// What one parse of a file gives: the program, or the fatal error that ended the parse; and
-/// the recoverable errors recorded on the way, in order.
-/// Seen anywhere in the text a parse read, even in an attempt it gave up.
+/// What the check's walk could answer true at, seen anywhere in the text a parse read, even in
+/// an attempt it gave up.
 struct ParseHints {
   /// A JSX element or fragment.
   bool jsx = false;
@@ -20,6 +19,8 @@ struct ParseHints {
   bool use_call = false;
 };
 
+/// What one parse of a file gives: the program, or the fatal error that ended the parse; and
+/// the recoverable errors recorded on the way, in order.
 struct ParseOutput {
   Program program;
   Error* fatal = nullptr;

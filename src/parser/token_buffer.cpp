@@ -3,15 +3,9 @@
 
 #include <pthread.h>
 
-#include <bit>
-
 #include "parser/parser.h"
 
 namespace quern {
-
-// The inline form of an atom, as word_atom builds it: byte 0 is 1 | size << 1, the text follows.
-static_assert(std::bit_cast<uint64_t>(Atom::inline_text("ab")) ==
-              (1u | 2u << 1 | uint64_t('a') << 8 | uint64_t('b') << 16));
 
 namespace {
 
@@ -221,7 +215,7 @@ Atom Parser::word_atom(const TokenText& text) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     w &= n == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * n);
-    return std::bit_cast<Atom>(uint64_t(1) | uint64_t(n) << 1 | w << 8);
+    return Atom::inline_bytes(n, w);
   }
   return text.atom(lexer.atoms);
 }
